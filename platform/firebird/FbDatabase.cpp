@@ -1,0 +1,153 @@
+#include "platform/firebird/FbDatabase.h"
+
+#include "platform/firebird/FbApi.h"
+
+#include <QRegularExpression>
+
+namespace orkal::platform {
+
+using namespace Firebird;
+
+bool IsServerAddress(const QString& address) {
+    // "host:path" or "host/port:path"; a Windows drive letter ("C:\") is not a host.
+    static const QRegularExpression server(R"(^[A-Za-z0-9_.\-\[\]]{2,}(/\d+)?:)");
+    return server.match(address).hasMatch();
+}
+
+FbDatabase::FbDatabase() = default;
+FbDatabase::FbDatabase(FbConnectParams params) : m_params(std::move(params)) {}
+FbDatabase::~FbDatabase() { Disconnect(); }
+
+void FbDatabase::SetParams(FbConnectParams params) {
+    Disconnect();
+    m_params = std::move(params);
+}
+
+namespace {
+
+IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const FbConnectParams& p, bool creating) {
+    IXpbBuilder* dpb = fb::Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(st, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty())
+        dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_lc_ctype, "WIN1251");
+    dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+    if (creating) {
+        dpb->insertString(st, isc_dpb_set_db_charset, "WIN1251");
+        dpb->insertInt(st, isc_dpb_page_size, p.pageSize);
+    }
+    return dpb;
+}
+
+}  // namespace
+
+void FbDatabase::Connect() {
+    if (IsConnected())
+        return;
+    if (m_params.address.isEmpty())
+        throw DbError("Не задан адрес базы данных");
+    m_attachment = fb::Call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = BuildDpb(st, m_params, false);
+        IProvider* provider = fb::Master()->getDispatcher();
+        IAttachment* att = nullptr;
+        try {
+            att = provider->attachDatabase(st, m_params.address.toLocal8Bit().constData(),
+                                           dpb->getBufferLength(st), dpb->getBuffer(st));
+        } catch (...) {
+            dpb->dispose();
+            provider->release();
+            throw;
+        }
+        dpb->dispose();
+        provider->release();
+        return att;
+    });
+}
+
+void FbDatabase::Create() {
+    Disconnect();
+    m_attachment = fb::Call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = BuildDpb(st, m_params, true);
+        IProvider* provider = fb::Master()->getDispatcher();
+        IAttachment* att = nullptr;
+        try {
+            att = provider->createDatabase(st, m_params.address.toLocal8Bit().constData(),
+                                           dpb->getBufferLength(st), dpb->getBuffer(st));
+        } catch (...) {
+            dpb->dispose();
+            provider->release();
+            throw;
+        }
+        dpb->dispose();
+        provider->release();
+        return att;
+    });
+}
+
+void FbDatabase::Disconnect() noexcept {
+    RollbackQuietly();
+    if (!m_attachment)
+        return;
+    try {
+        fb::Call([&](ThrowStatusWrapper* st) { m_attachment->detach(st); });
+        m_attachment->release();
+    } catch (const DbError&) {
+        // A broken link cannot be detached cleanly; drop our reference all the same.
+        m_attachment->release();
+    }
+    m_attachment = nullptr;
+}
+
+void FbDatabase::StartTransaction() {
+    EnsureConnected();
+    if (m_transaction)
+        return;
+    static const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                         isc_tpb_rec_version, isc_tpb_nowait};
+    m_transaction =
+        fb::Call([&](ThrowStatusWrapper* st) { return m_attachment->startTransaction(st, sizeof kTpb, kTpb); });
+}
+
+ITransaction* FbDatabase::ActiveTransaction() {
+    StartTransaction();
+    return m_transaction;
+}
+
+void FbDatabase::Commit() {
+    if (!m_transaction)
+        return;
+    fb::Call([&](ThrowStatusWrapper* st) { m_transaction->commit(st); });
+    m_transaction = nullptr;  // commit releases the interface
+}
+
+void FbDatabase::CommitRetaining() {
+    if (!m_transaction)
+        return;
+    fb::Call([&](ThrowStatusWrapper* st) { m_transaction->commitRetaining(st); });
+}
+
+void FbDatabase::Rollback() {
+    if (!m_transaction)
+        return;
+    fb::Call([&](ThrowStatusWrapper* st) { m_transaction->rollback(st); });
+    m_transaction = nullptr;
+}
+
+void FbDatabase::RollbackRetaining() {
+    if (!m_transaction)
+        return;
+    fb::Call([&](ThrowStatusWrapper* st) { m_transaction->rollbackRetaining(st); });
+}
+
+void FbDatabase::RollbackQuietly() noexcept {
+    if (!m_transaction)
+        return;
+    try {
+        Rollback();
+    } catch (const DbError&) {
+        m_transaction->release();
+        m_transaction = nullptr;
+    }
+}
+
+}  // namespace orkal::platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/firebird/DbError.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace orkal::platform {
+
+struct FbConnectParams {
+    // A plain path opens the file with the embedded engine; "host:/path" goes to a server.
+    QString address;
+    QString user = "SYSDBA";
+    QString password;
+    int pageSize = 8192;  // used only when creating
+};
+
+// True when the address names a server ("localhost:/db.fdb", "10.0.0.2/3050:db"), false for a file path.
+bool IsServerAddress(const QString& address);
+
+// One attachment with its default transaction, as the data module's connection sets use them.
+// Transactions are read committed, record version, no wait, started on first use.
+class FbDatabase {
+public:
+    FbDatabase();
+    explicit FbDatabase(FbConnectParams params);
+    ~FbDatabase();
+    FbDatabase(const FbDatabase&) = delete;
+    FbDatabase& operator=(const FbDatabase&) = delete;
+
+    void SetParams(FbConnectParams params);
+    const FbConnectParams& Params() const { return m_params; }
+
+    void Connect();   // throws DbError
+    void Create();    // new database, dialect 3, default character set WIN1251; throws DbError
+    void Disconnect() noexcept;
+    bool IsConnected() const { return m_attachment != nullptr; }
+    void EnsureConnected() {
+        if (!IsConnected())
+            Connect();
+    }
+
+    void StartTransaction();
+    bool InTransaction() const { return m_transaction != nullptr; }
+    void Commit();
+    void CommitRetaining();
+    void Rollback();
+    void RollbackRetaining();
+    // Rolls back without throwing; for failure paths that must not fail again.
+    void RollbackQuietly() noexcept;
+
+    Firebird::IAttachment* Attachment() const { return m_attachment; }
+    // The active transaction, started if there is none.
+    Firebird::ITransaction* ActiveTransaction();
+
+private:
+    FbConnectParams m_params;
+    Firebird::IAttachment* m_attachment = nullptr;
+    Firebird::ITransaction* m_transaction = nullptr;
+};
+
+}  // namespace orkal::platform

@@ -1,0 +1,415 @@
+#include "platform/firebird/FbQuery.h"
+
+#include "platform/CodePage1251.h"
+#include "platform/firebird/FbApi.h"
+
+#include <cstring>
+
+namespace orkal::platform {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetWin1251 = 52;
+constexpr unsigned kMaxSegment = 32 * 1024;
+
+QByteArray EncodeText(const QString& text) {
+    auto bytes = ToCp1251(text);
+    if (!bytes)
+        throw DbError("Текст содержит символы, которых нет в кодировке Windows-1251: " + text.left(60));
+    return *bytes;
+}
+
+QString DecodeText(const char* data, unsigned length, unsigned charset) {
+    if (charset == kCharsetWin1251 || charset == kCharsetNone)
+        return FromCp1251(data, length);
+    return QString::fromUtf8(data, length);
+}
+
+void WriteBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id, const QByteArray& bytes) {
+    IBlob* blob = att->createBlob(st, tra, id, 0, nullptr);
+    for (qsizetype pos = 0; pos < bytes.size(); pos += kMaxSegment) {
+        const unsigned chunk = unsigned(std::min<qsizetype>(kMaxSegment, bytes.size() - pos));
+        blob->putSegment(st, chunk, bytes.constData() + pos);
+    }
+    blob->close(st);
+}
+
+QByteArray ReadBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
+    IBlob* blob = att->openBlob(st, tra, id, 0, nullptr);
+    QByteArray out;
+    char buffer[kMaxSegment];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(st, sizeof buffer, buffer, &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+            out.append(buffer, got);
+        else
+            break;
+    }
+    blob->close(st);
+    return out;
+}
+
+QDate DecodeDate(ISC_DATE date) {
+    unsigned y = 0, m = 0, d = 0;
+    fb::Util()->decodeDate(date, &y, &m, &d);
+    return QDate(int(y), int(m), int(d));
+}
+
+QTime DecodeTime(ISC_TIME time) {
+    unsigned h = 0, m = 0, s = 0, frac = 0;
+    fb::Util()->decodeTime(time, &h, &m, &s, &frac);
+    return QTime(int(h), int(m), int(s), int(frac / 10));
+}
+
+}  // namespace
+
+struct FbQuery::Impl {
+    IStatement* statement = nullptr;
+    IAttachment* preparedOn = nullptr;
+    IResultSet* cursor = nullptr;
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<unsigned char> outBuffer;
+    unsigned statementType = 0;
+
+    void ReleaseStatement() noexcept {
+        if (outMeta)
+            outMeta->release();
+        outMeta = nullptr;
+        if (statement)
+            statement->release();
+        statement = nullptr;
+        preparedOn = nullptr;
+    }
+};
+
+FbQuery::FbQuery(FbDatabase& database) : m_database(database), m_impl(std::make_unique<Impl>()) {}
+
+FbQuery::~FbQuery() {
+    Close();
+    m_impl->ReleaseStatement();
+}
+
+void FbQuery::SetSql(const QString& sql) {
+    if (sql == m_sql)
+        return;
+    Close();
+    m_impl->ReleaseStatement();
+    m_sql = sql;
+}
+
+bool FbQuery::IsOpen() const { return m_impl->cursor != nullptr; }
+
+void FbQuery::Close() noexcept {
+    if (m_impl->cursor) {
+        try {
+            fb::Call([&](ThrowStatusWrapper* st) { m_impl->cursor->close(st); });
+        } catch (const DbError&) {
+            m_impl->cursor->release();  // the transaction already ended
+        }
+        m_impl->cursor = nullptr;
+    }
+    m_eof = true;
+    m_row.clear();
+}
+
+void FbQuery::Prepare() {
+    m_database.EnsureConnected();
+    if (m_impl->statement && m_impl->preparedOn == m_database.Attachment())
+        return;
+    m_impl->ReleaseStatement();
+    const QByteArray sqlBytes = EncodeText(m_sql);
+    ITransaction* tra = m_database.ActiveTransaction();
+    fb::Call([&](ThrowStatusWrapper* st) {
+        m_impl->statement = m_database.Attachment()->prepare(st, tra, unsigned(sqlBytes.size()),
+                                                              sqlBytes.constData(), 3,
+                                                              IStatement::PREPARE_PREFETCH_METADATA);
+        m_impl->preparedOn = m_database.Attachment();
+        m_impl->statementType = m_impl->statement->getType(st);
+        m_impl->outMeta = m_impl->statement->getOutputMetadata(st);
+        m_impl->outBuffer.assign(m_impl->outMeta->getMessageLength(st), 0);
+        const unsigned count = m_impl->outMeta->getCount(st);
+        m_columnNames.clear();
+        for (unsigned i = 0; i < count; ++i)
+            m_columnNames << QString::fromUtf8(m_impl->outMeta->getAlias(st, i)).trimmed().toUpper();
+    });
+}
+
+namespace {
+
+// Input message shaped by the values given, so the engine converts them to the column types.
+struct InputMessage {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~InputMessage() {
+        if (meta)
+            meta->release();
+    }
+};
+
+void BuildInput(ThrowStatusWrapper* st, IStatement* stmt, IAttachment* att, ITransaction* tra,
+                const std::vector<DbParam>& params, InputMessage& msg) {
+    IMessageMetadata* declared = stmt->getInputMetadata(st);
+    const unsigned count = declared->getCount(st);
+    if (count != params.size()) {
+        declared->release();
+        throw DbError(QString("Оператор ждёт параметров: %1, передано: %2").arg(count).arg(params.size()));
+    }
+    if (count == 0) {
+        declared->release();
+        return;
+    }
+    std::vector<QByteArray> texts(count);
+    IMetadataBuilder* builder = declared->getBuilder(st);
+    for (unsigned i = 0; i < count; ++i) {
+        const auto& v = params[i].Value();
+        if (std::holds_alternative<std::int64_t>(v)) {
+            builder->setType(st, i, SQL_INT64);
+            builder->setLength(st, i, sizeof(ISC_INT64));
+            builder->setScale(st, i, 0);
+        } else if (std::holds_alternative<double>(v)) {
+            builder->setType(st, i, SQL_DOUBLE);
+            builder->setLength(st, i, sizeof(double));
+            builder->setScale(st, i, 0);
+        } else if (const auto* s = std::get_if<QString>(&v)) {
+            texts[i] = EncodeText(*s);
+            if (declared->getType(st, i) != SQL_BLOB) {
+                builder->setType(st, i, SQL_VARYING);
+                builder->setLength(st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+                builder->setCharSet(st, i, kCharsetWin1251);
+            }
+        } else if (std::holds_alternative<QDate>(v)) {
+            builder->setType(st, i, SQL_TYPE_DATE);
+            builder->setLength(st, i, sizeof(ISC_DATE));
+        } else if (std::holds_alternative<QTime>(v)) {
+            builder->setType(st, i, SQL_TYPE_TIME);
+            builder->setLength(st, i, sizeof(ISC_TIME));
+        } else if (std::holds_alternative<QDateTime>(v)) {
+            builder->setType(st, i, SQL_TIMESTAMP);
+            builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+        }
+    }
+    msg.meta = builder->getMetadata(st);
+    builder->release();
+    declared->release();
+    msg.buffer.assign(msg.meta->getMessageLength(st), 0);
+
+    IUtil* util = fb::Util();
+    for (unsigned i = 0; i < count; ++i) {
+        unsigned char* field = msg.buffer.data() + msg.meta->getOffset(st, i);
+        auto* nullFlag = reinterpret_cast<short*>(msg.buffer.data() + msg.meta->getNullOffset(st, i));
+        const auto& v = params[i].Value();
+        *nullFlag = params[i].IsNull() ? -1 : 0;
+        if (const auto* n = std::get_if<std::int64_t>(&v)) {
+            std::memcpy(field, n, sizeof *n);
+        } else if (const auto* d = std::get_if<double>(&v)) {
+            std::memcpy(field, d, sizeof *d);
+        } else if (std::holds_alternative<QString>(v)) {
+            if (msg.meta->getType(st, i) == SQL_BLOB) {
+                WriteBlob(st, att, tra, reinterpret_cast<ISC_QUAD*>(field), texts[i]);
+            } else {
+                const auto len = static_cast<unsigned short>(texts[i].size());
+                std::memcpy(field, &len, sizeof len);
+                std::memcpy(field + sizeof len, texts[i].constData(), len);
+            }
+        } else if (const auto* date = std::get_if<QDate>(&v)) {
+            const ISC_DATE encoded = util->encodeDate(date->year(), date->month(), date->day());
+            std::memcpy(field, &encoded, sizeof encoded);
+        } else if (const auto* time = std::get_if<QTime>(&v)) {
+            const ISC_TIME encoded = util->encodeTime(time->hour(), time->minute(), time->second(), time->msec() * 10);
+            std::memcpy(field, &encoded, sizeof encoded);
+        } else if (const auto* stamp = std::get_if<QDateTime>(&v)) {
+            ISC_TIMESTAMP encoded;
+            const QDate d = stamp->date();
+            const QTime t = stamp->time();
+            encoded.timestamp_date = util->encodeDate(d.year(), d.month(), d.day());
+            encoded.timestamp_time = util->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+            std::memcpy(field, &encoded, sizeof encoded);
+        }
+    }
+}
+
+}  // namespace
+
+void FbQuery::Open(const std::vector<DbParam>& params) {
+    Close();
+    Prepare();
+    const auto type = m_impl->statementType;
+    if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd) {
+        Execute(params);
+        return;
+    }
+    ITransaction* tra = m_database.ActiveTransaction();
+    fb::Call([&](ThrowStatusWrapper* st) {
+        InputMessage input;
+        BuildInput(st, m_impl->statement, m_database.Attachment(), tra, params, input);
+        m_impl->cursor = m_impl->statement->openCursor(st, tra, input.meta, input.buffer.data(), m_impl->outMeta, 0);
+    });
+    Next();
+}
+
+void FbQuery::Next() {
+    if (!m_impl->cursor) {
+        m_eof = true;
+        return;
+    }
+    const int rc = fb::Call(
+        [&](ThrowStatusWrapper* st) { return m_impl->cursor->fetchNext(st, m_impl->outBuffer.data()); });
+    m_eof = rc != IStatus::RESULT_OK;
+    if (m_eof)
+        m_row.clear();
+    else
+        FetchRow();
+}
+
+int FbQuery::Execute(const std::vector<DbParam>& params) {
+    Close();
+    Prepare();
+    ITransaction* tra = m_database.ActiveTransaction();
+    const bool hasOutput = !m_columnNames.isEmpty();
+    const auto affected = fb::Call([&](ThrowStatusWrapper* st) {
+        InputMessage input;
+        BuildInput(st, m_impl->statement, m_database.Attachment(), tra, params, input);
+        m_impl->statement->execute(st, tra, input.meta, input.buffer.data(), hasOutput ? m_impl->outMeta : nullptr,
+                                   hasOutput ? m_impl->outBuffer.data() : nullptr);
+        return m_impl->statement->getAffectedRecords(st);
+    });
+    if (hasOutput) {
+        FetchRow();
+        m_eof = false;
+    }
+    return int(affected);
+}
+
+void FbQuery::FetchRow() {
+    ITransaction* tra = m_database.ActiveTransaction();
+    IAttachment* att = m_database.Attachment();
+    fb::Call([&](ThrowStatusWrapper* st) {
+        IMessageMetadata* meta = m_impl->outMeta;
+        const unsigned count = meta->getCount(st);
+        m_row.assign(count, DbValue());
+        const unsigned char* buf = m_impl->outBuffer.data();
+        for (unsigned i = 0; i < count; ++i) {
+            if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(st, i)))
+                continue;
+            const unsigned char* p = buf + meta->getOffset(st, i);
+            const int scale = meta->getScale(st, i);
+            const unsigned charset = meta->getCharSet(st, i);
+            DbValue::Storage value;
+            switch (meta->getType(st, i)) {
+            case SQL_TEXT: {
+                const unsigned len = meta->getLength(st, i);
+                if (charset == kCharsetOctets)
+                    value = QByteArray(reinterpret_cast<const char*>(p), len);
+                else
+                    value = DecodeText(reinterpret_cast<const char*>(p), len, charset);
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, p, sizeof len);
+                const char* data = reinterpret_cast<const char*>(p + sizeof len);
+                if (charset == kCharsetOctets)
+                    value = QByteArray(data, len);
+                else
+                    value = DecodeText(data, len, charset);
+                break;
+            }
+            case SQL_SHORT: {
+                short v;
+                std::memcpy(&v, p, sizeof v);
+                value = ScaledInt{v, scale};
+                break;
+            }
+            case SQL_LONG: {
+                ISC_LONG v;
+                std::memcpy(&v, p, sizeof v);
+                value = ScaledInt{v, scale};
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 v;
+                std::memcpy(&v, p, sizeof v);
+                value = ScaledInt{v, scale};
+                break;
+            }
+            case SQL_FLOAT: {
+                float v;
+                std::memcpy(&v, p, sizeof v);
+                value = double(v);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double v;
+                std::memcpy(&v, p, sizeof v);
+                value = v;
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE v;
+                std::memcpy(&v, p, sizeof v);
+                value = DecodeDate(v);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME v;
+                std::memcpy(&v, p, sizeof v);
+                value = DecodeTime(v);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP v;
+                std::memcpy(&v, p, sizeof v);
+                value = QDateTime(DecodeDate(v.timestamp_date), DecodeTime(v.timestamp_time));
+                break;
+            }
+            case SQL_BOOLEAN:
+                value = *p != 0;
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                const QByteArray bytes = ReadBlob(st, att, tra, &id);
+                if (meta->getSubType(st, i) == 1)
+                    value = DecodeText(bytes.constData(), unsigned(bytes.size()), charset);
+                else
+                    value = bytes;
+                break;
+            }
+            default:
+                break;
+            }
+            m_row[i] = DbValue(std::move(value));
+        }
+    });
+}
+
+const DbValue& FbQuery::Field(int index) const {
+    if (index < 0 || index >= int(m_row.size()))
+        throw DbError(QString("Нет поля с номером %1 в текущей строке").arg(index));
+    return m_row[index];
+}
+
+bool FbQuery::HasField(const QString& name) const { return m_columnNames.contains(name.toUpper()); }
+
+const DbValue& FbQuery::Field(const QString& name) const {
+    const qsizetype index = m_columnNames.indexOf(name.toUpper());
+    if (index < 0)
+        throw DbError("Поле не найдено: " + name);
+    return Field(int(index));
+}
+
+QString FbQuery::Plan() {
+    Prepare();
+    return fb::Call([&](ThrowStatusWrapper* st) {
+        const char* plan = m_impl->statement->getPlan(st, false);
+        return QString::fromUtf8(plan ? plan : "").trimmed();
+    });
+}
+
+}  // namespace orkal::platform

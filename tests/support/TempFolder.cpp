@@ -1,0 +1,12 @@
+#include "support/TempFolder.h"
+
+#include <QDir>
+
+namespace orkal::testing {
+
+QString SharedTestData(const QString& relative) {
+    const QString source = qEnvironmentVariable("ORKAL_SOURCE_DIR", ORKAL_SOURCE_DIR_DEFAULT);
+    return QDir(source).filePath("../shared/testdata/" + relative);
+}
+
+}  // namespace orkal::testing
