@@ -1,0 +1,82 @@
+#include "db/Options.h"
+
+namespace orkal::db {
+
+using platform::DbError;
+
+QString TrimBlanksAndControls(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= ' ')
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+namespace {
+
+// Locale-aware upper casing folds Cyrillic names too.
+QString LookupKey(const QString& name) { return name.toUpper(); }
+
+}  // namespace
+
+QString OptionsStore::GetOption(const QString& name) {
+    auto& q = m_set.query;
+    q.Close();
+    q.SetSql("SELECT * FROM OPTIONS WHERE UPPER(OPTION_NAME) = ?");
+    q.Open({LookupKey(name)});
+    const QString value = q.Eof() ? QString() : q.Field("OPTION_VALUE").AsString();
+    q.Close();
+    return TrimBlanksAndControls(value);
+}
+
+bool OptionsStore::SetOption(const QString& name, const QString& value) {
+    auto& q = m_set.query;
+    const bool empty = value.trimmed().isEmpty();
+    try {
+        q.Close();
+        q.SetSql("SELECT * FROM OPTIONS WHERE UPPER(OPTION_NAME) = ?");
+        q.Open({LookupKey(name)});
+        const bool exists = !q.Eof();
+        q.Close();
+        if (exists) {
+            // The lookup ignores letter case, the change matches the name exactly as given.
+            if (!empty) {
+                q.SetSql("UPDATE OPTIONS SET OPTION_VALUE = ? WHERE OPTION_NAME = ?");
+                q.Execute({value, name});
+            } else {
+                q.SetSql("DELETE FROM OPTIONS WHERE OPTION_NAME = ?");
+                q.Execute({name});
+            }
+        } else if (!empty) {
+            q.SetSql("INSERT INTO OPTIONS (OPTION_NAME, OPTION_VALUE) VALUES (?, ?)");
+            q.Execute({name, value});
+        }
+        m_set.database.Commit();
+        return true;
+    } catch (const DbError&) {
+        q.Close();
+        m_set.database.RollbackQuietly();
+        return false;
+    }
+}
+
+void EnsureOptionsTable(platform::FbDatabase& database) {
+    platform::FbQuery q(database);
+    q.SetSql("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'OPTIONS'");
+    q.Open();
+    const bool exists = q.Field(0).AsInt() > 0;
+    q.Close();
+    if (exists)
+        return;
+    q.SetSql("CREATE TABLE OPTIONS (OPTION_NAME VARCHAR(30), OPTION_VALUE VARCHAR(50))");
+    try {
+        q.Execute();
+        database.Commit();
+    } catch (const DbError&) {
+        database.RollbackQuietly();
+        throw;
+    }
+}
+
+}  // namespace orkal::db

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/uDataModule.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orkal::testing {
+
+// A data module on a fresh database file in a temporary folder.
+class DataModuleFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = std::make_unique<db::TDataModule1>(db::DatabaseSettings::Defaults(tmp.Path()));
+        QString error;
+        ASSERT_TRUE(module->Connect(&error)) << error.toStdString();
+    }
+    void TearDown() override { module.reset(); }
+
+    // Rows of OPTIONS exactly as stored, "name=value" in name order.
+    QStringList StoredRows() {
+        auto& q = module->Main().query;
+        q.SetSql("SELECT OPTION_NAME, OPTION_VALUE FROM OPTIONS ORDER BY OPTION_NAME");
+        module->Main().database.CommitRetaining();
+        QStringList rows;
+        for (q.Open(); !q.Eof(); q.Next())
+            rows << q.Field(0).AsString() + "=" + q.Field(1).AsString();
+        q.Close();
+        return rows;
+    }
+
+    TempFolder tmp;
+    std::unique_ptr<db::TDataModule1> module;
+};
+
+}  // namespace orkal::testing

@@ -1,0 +1,67 @@
+#include "DbFixture.h"
+
+using orkal::testing::DataModuleFixture;
+
+class OptionsStore : public DataModuleFixture {};
+
+TEST_F(OptionsStore, MissingAndEmptyAreTheSameState) {
+    EXPECT_EQ(module->GetOption("APICheck"), "");
+    EXPECT_TRUE(module->SetOption("APICheck", ""));  // nothing to delete: still success
+    EXPECT_TRUE(StoredRows().isEmpty());
+
+    ASSERT_TRUE(module->SetOption("APICheck", "1"));
+    EXPECT_EQ(StoredRows(), QStringList{"APICheck=1"});
+    ASSERT_TRUE(module->SetOption("APICheck", "   "));
+    EXPECT_TRUE(StoredRows().isEmpty());
+}
+
+TEST_F(OptionsStore, LookupIgnoresLetterCaseButChangesMatchTheNameExactly) {
+    ASSERT_TRUE(module->SetOption("APICheck", "1"));
+    EXPECT_EQ(module->GetOption("apicheck"), "1");
+
+    // Found case-insensitively, so no insert; the exact-name update then touches nothing.
+    EXPECT_TRUE(module->SetOption("apicheck", "0"));
+    EXPECT_EQ(StoredRows(), QStringList{"APICheck=1"});
+    EXPECT_TRUE(module->SetOption("APICHECK", ""));
+    EXPECT_EQ(StoredRows(), QStringList{"APICheck=1"});
+}
+
+TEST_F(OptionsStore, CyrillicNamesFoldToo) {
+    ASSERT_TRUE(module->SetOption("ПРИНТЕР", "да"));
+    EXPECT_EQ(module->GetOption("принтер"), "да");
+}
+
+TEST_F(OptionsStore, ValuesAreStoredUntrimmedAndReadTrimmed) {
+    ASSERT_TRUE(module->SetOption("Email", "  shop@example.ru\t"));
+    EXPECT_EQ(StoredRows(), QStringList{"Email=  shop@example.ru\t"});
+    EXPECT_EQ(module->GetOption("Email"), "shop@example.ru");
+}
+
+TEST_F(OptionsStore, ApostrophesAreData) {
+    ASSERT_TRUE(module->SetOption("Email", "o'brien@shop.ru"));
+    EXPECT_EQ(module->GetOption("Email"), "o'brien@shop.ru");
+    ASSERT_TRUE(module->SetOption("x' OR '1'='1", "v"));
+    EXPECT_EQ(StoredRows().size(), 2);
+}
+
+TEST_F(OptionsStore, TooLongNameOrValueFailsAndStoresNothing) {
+    ASSERT_TRUE(module->SetOption("Email", "old@shop.ru"));
+    EXPECT_FALSE(module->SetOption("Email", QString(51, 'a')));
+    EXPECT_FALSE(module->SetOption(QString(31, 'N'), "1"));
+    EXPECT_TRUE(module->SetOption("Email2", QString(50, 'a')));  // exactly the width fits
+    EXPECT_EQ(StoredRows(), (QStringList{"Email=old@shop.ru", "Email2=" + QString(50, 'a')}));
+    // The store keeps working after a failed write.
+    EXPECT_TRUE(module->SetOption("TaxSystem", "2"));
+    EXPECT_EQ(module->GetOption("TaxSystem"), "2");
+}
+
+TEST_F(OptionsStore, TextOutsideTheCodePageFailsCleanly) {
+    EXPECT_FALSE(module->SetOption("Email", "магазин@例え.jp"));
+    EXPECT_TRUE(StoredRows().isEmpty());
+}
+
+TEST_F(OptionsStore, ReadOnBrokenConnectionRaises) {
+    module->Set4().database.SetParams({tmp.File("missing/none.fdb"), "SYSDBA", "", 8192});
+    EXPECT_THROW(module->GetOption("Port"), orkal::platform::DbError);
+    EXPECT_FALSE(module->SetOption("Port", "COM3"));
+}
