@@ -20,10 +20,13 @@ function(orkal_library name)
 endfunction()
 
 # orkal_test(name SOURCES ... LIBS ...): one GoogleTest binary, discovered by CTest.
+# Tests find the sources and built programs in $ORKAL_SOURCE_DIR and $ORKAL_BIN_DIR.
 function(orkal_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   find_package(GTest REQUIRED)
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+  target_compile_definitions(${name} PRIVATE
+    ORKAL_SOURCE_DIR_DEFAULT="${PROJECT_SOURCE_DIR}" ORKAL_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   orkal_target_defaults(${name})
@@ -31,6 +34,5 @@ function(orkal_test name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ORKAL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORKAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

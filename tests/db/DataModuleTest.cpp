@@ -1,4 +1,4 @@
-#include "DbFixture.h"
+#include "support/DataModuleFixture.h"
 
 #include <QFile>
 #include <QFileInfo>

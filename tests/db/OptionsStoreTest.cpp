@@ -1,4 +1,4 @@
-#include "DbFixture.h"
+#include "support/DataModuleFixture.h"
 
 using orkal::testing::DataModuleFixture;
 

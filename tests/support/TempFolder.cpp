@@ -5,7 +5,7 @@
 namespace orkal::testing {
 
 QString SharedTestData(const QString& relative) {
-    const QString source = qEnvironmentVariable("ORKAL_SOURCE_DIR", ORKAL_SOURCE_DIR_DEFAULT);
+    const QString source = qEnvironmentVariable("ORKAL_SOURCE_DIR");
     return QDir(source).filePath("../shared/testdata/" + relative);
 }
 

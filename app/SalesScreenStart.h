@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/SalesScreenState.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orkal::db {
+class TDataModule1;
+}
+
+namespace orkal::app {
+
+// Everything the sales screen's first show takes from the database and the settings.
+struct StartSettings {
+    MarkTypeSet onlineCheckTypes, offlineCheckTypes;
+    QString markTypeHint;  // one line per mark type checked in permissive mode
+    TAPIOptions api;
+    QString email;
+    int taxSystem = 0;
+    bool usnWithVat = false;
+    int operationType = kIncome;
+};
+
+using MarkTypeNameFn = std::function<QString(int code)>;
+
+// Reads the mark types of the permissive mode (switching it off in the settings when none is
+// chosen or the list cannot be read), the permissive-mode options, e-mail, taxation system and
+// operation type. A setting that cannot be read counts as empty.
+StartSettings ReadStartSettings(db::TDataModule1& module, const MarkTypeNameFn& markTypeName);
+
+}  // namespace orkal::app

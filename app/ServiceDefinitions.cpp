@@ -1,0 +1,33 @@
+#include "app/ServiceDefinitions.h"
+
+#include "platform/Services.h"
+#include "platform/firebird/FbEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace orkal::app {
+
+DriverServiceSettings DriverServiceSettings::Load(const QString& dataFolder, const QString& programFolder) {
+    DriverServiceSettings s;
+    QSettings conf(QDir(dataFolder).filePath("orkal.conf"), QSettings::IniFormat);
+    s.program = conf.value("Driver/Program", QDir(programFolder).filePath("vt_inecrman")).toString();
+    const QString stateFolder = QDir(dataFolder).filePath("register");
+    s.arguments = conf.value("Driver/Arguments", QStringList{"--state", stateFolder}).toStringList();
+    return s;
+}
+
+void RegisterWorkstationServices(const db::DatabaseSettings& database, const DriverServiceSettings& driver) {
+    const QString address = database.address;
+    platform::RegisterService(kDatabaseServiceName,
+                              {[address] { return platform::FirebirdEngineAvailable(address); },
+                               [address] { return platform::FirebirdEngineAvailable(address); }, [] { return false; }});
+    platform::RegisterService(
+        kDriverServiceName,
+        {[driver] { return QFileInfo(driver.program).isExecutable(); },
+         [] { return platform::TcpPortAnswers("127.0.0.1", kDriverPort, 300); },
+         [driver] { return platform::StartDetached(driver.program, driver.arguments); }});
+}
+
+}  // namespace orkal::app

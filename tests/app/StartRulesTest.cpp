@@ -1,0 +1,146 @@
+#include "SalesScreenFixture.h"
+
+#include "app/SalesScreenState.h"
+
+using namespace orkal;
+using orkal::testing::SalesScreenFixture;
+
+class StartRules : public SalesScreenFixture {};
+
+TEST_F(StartRules, OperationTypeFromOperDefault) {
+    struct Case {
+        const char* option;  // nullptr: no row at all
+        const char* caption;
+        bool returnFieldVisible;
+    } cases[] = {{nullptr, "ПРИХОД", false}, {"0", "ПРИХОД", false},          {"5", "ПРИХОД", false},
+                 {"abc", "ПРИХОД", false},   {"2", "ВОЗВРАТ ПРИХОДА", true}, {"4", "ВОЗВРАТ РАСХОДА", false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(module->SetOption("OperDefault", c.option ? c.option : ""));
+        auto& s = ShowScreen();
+        EXPECT_EQ(s.View().lblOperationType->text(), c.caption) << (c.option ? c.option : "none");
+        EXPECT_EQ(s.View().edFPD->isVisible(), c.returnFieldVisible) << (c.option ? c.option : "none");
+        EXPECT_TRUE(s.View().edFPD->text().isEmpty());
+    }
+}
+
+TEST_F(StartRules, TaxSystemCaptionFollowsTheTableAndVatFlag) {
+    struct Case {
+        const char* taxSystem;
+        const char* usnWithVat;
+        int code;
+        const char* caption;
+        const char* colour;
+    } cases[] = {{"8", "0", 0, "не указана", "red"},        {"3", "0", 0, "не указана", "red"},
+                 {"", "0", 0, "не указана", "red"},         {"x", "1", 0, "не указана", "red"},
+                 {"2", "1", 2, "УСН (доход) с НДС", "green"}, {"2", "0", 2, "УСН (доход)", "green"},
+                 {"4", "1", 4, "УСН (доход-расход) с НДС", "green"}, {"32", "1", 32, "Патент", "green"},
+                 {"1", "0", 1, "ОСН (общая)", "green"},     {"16", "0", 16, "ЕСХН", "green"}};
+    for (const auto& c : cases) {
+        SetOptions({{"TaxSystem", c.taxSystem}, {"USNWithNDS", c.usnWithVat}});
+        auto& s = ShowScreen();
+        EXPECT_EQ(s.TaxSystem(), c.code) << c.taxSystem;
+        EXPECT_EQ(s.View().lblTaxSystem->text(), c.caption) << c.taxSystem;
+        EXPECT_TRUE(s.View().lblTaxSystem->styleSheet().contains(c.colour)) << c.taxSystem;
+    }
+}
+
+TEST_F(StartRules, PaymentSignDocumentKindAndEmail) {
+    SetOptions({{"Email", " shop@example.ru "}});
+    auto& s = ShowScreen();
+    EXPECT_EQ(s.PaymentMethodSign(), app::kFullPayment);
+    EXPECT_TRUE(s.View().M_FullPay->isChecked());
+    EXPECT_EQ(s.DocumentKind(), 3);
+    EXPECT_EQ(s.OwnEmail(), "shop@example.ru");
+    EXPECT_NE(s.FailedRequestsLock(), nullptr);
+    EXPECT_EQ(s.windowTitle(), "Рабочее место кассира - режим регистрации");
+}
+
+TEST_F(StartRules, WithoutMarkTypeTablePermissiveModeIsSwitchedOff) {
+    SetOptions({{"APICheck", "1"}, {"APIToken", "secret"}});
+    auto& s = ShowScreen();
+    EXPECT_EQ(module->GetOption("APICheck"), "0");
+    EXPECT_FALSE(s.ApiOptions().enabled);
+    EXPECT_TRUE(s.ApiOptions().token.isEmpty());
+    EXPECT_EQ(s.View().StatusPanel2->text(), "Разрешительный режим ОТКЛ");
+    EXPECT_TRUE(s.View().StatusPanel2->styleSheet().contains("red"));
+}
+
+class PermissiveModeStart : public StartRules {
+protected:
+    void CreateMarkTypes(std::initializer_list<int> codes) {
+        auto& q = module->Main().query;
+        q.SetSql("CREATE TABLE MARKTYPERRUSED (MARKTYPECODE INTEGER)");
+        q.Execute();
+        module->Main().database.Commit();
+        q.SetSql("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (?)");
+        for (int code : codes)
+            q.Execute({code});
+        module->Main().database.Commit();
+    }
+};
+
+TEST_F(PermissiveModeStart, ChosenMarkTypesFillBothSetsAndTheHint) {
+    CreateMarkTypes({2, 300, 17});
+    SetOptions({{"APICheck", "1"},
+                {"APIToken", " tok "},
+                {"APIHost", "https://cdn.example"},
+                {"APIURL", "/api/v4/true-api"},
+                {"APITimeout", "abc"},
+                {"BlockSaleByLimitTime", "1"},
+                {"LMHost", "http://127.0.0.1:5995"},
+                {"LMLogin", "admin"},
+                {"LMPassword", "pw"}});
+    auto& s = ShowScreen();
+    EXPECT_TRUE(s.OnlineCheckTypes().test(2));
+    EXPECT_TRUE(s.OnlineCheckTypes().test(17));
+    EXPECT_EQ(s.OnlineCheckTypes().count(), 2u);  // 300 is no byte code
+    EXPECT_EQ(s.OfflineCheckTypes(), s.OnlineCheckTypes());
+    EXPECT_EQ(s.View().StatusPanel2->toolTip(), "\nТип 2\nТип 17");
+
+    const auto& api = s.ApiOptions();
+    EXPECT_TRUE(api.enabled);
+    EXPECT_EQ(api.token, "tok");
+    EXPECT_EQ(api.host, "https://cdn.example");
+    EXPECT_EQ(api.timeoutMs, 1500);
+    EXPECT_TRUE(api.blockSaleByLimitTime);
+    EXPECT_EQ(api.lmLogin, "admin");
+    EXPECT_EQ(module->GetOption("APICheck"), "1");
+    EXPECT_EQ(s.View().StatusPanel2->text(), "Разрешительный режим ВКЛ");
+    EXPECT_TRUE(s.View().StatusPanel2->styleSheet().contains("green"));
+}
+
+TEST_F(PermissiveModeStart, EmptyChoiceSwitchesTheModeOff) {
+    CreateMarkTypes({});
+    SetOptions({{"APICheck", "1"}});
+    auto& s = ShowScreen();
+    EXPECT_EQ(module->GetOption("APICheck"), "0");
+    EXPECT_TRUE(s.View().StatusPanel2->toolTip().isEmpty());
+}
+
+TEST_F(PermissiveModeStart, UnknownBlockFlagCountsAsOffAndStartGoesOn) {
+    CreateMarkTypes({2});
+    SetOptions({{"APICheck", "1"}, {"BlockSaleByLimitTime", "7"}, {"TaxSystem", "1"}, {"OperDefault", "3"}});
+    auto& s = ShowScreen();
+    EXPECT_FALSE(s.ApiOptions().blockSaleByLimitTime);
+    EXPECT_EQ(s.TaxSystem(), 1);
+    EXPECT_EQ(s.OperationType(), app::kExpense);
+}
+
+TEST(RegisterAutoConnect, OnlySerialPortsWhileTheServiceRuns) {
+    struct Case {
+        const char* port;
+        bool serviceRunning;
+        bool connect;
+    } cases[] = {{"COM3", true, true}, {"com7", true, true}, {"Com1", true, true}, {"COM3", false, false},
+                 {"TCP", true, false}, {"", true, false},    {"CO", true, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(app::WantsRegisterAutoConnect(c.port, c.serviceRunning), c.connect) << c.port;
+}
+
+TEST(OperationTypeNames, OneBasedTable) {
+    EXPECT_EQ(app::OperationTypeName(1), "Приход");
+    EXPECT_EQ(app::OperationTypeName(4), "Возврат расхода");
+    EXPECT_EQ(app::OperationTypeName(0), "");
+    EXPECT_EQ(app::TaxSystemName(8, false), "ЕНВД");
+    EXPECT_EQ(app::TaxSystemName(8, true), "Unknown");
+}

@@ -1,0 +1,15 @@
+// Linked into every test program: tells tests where the sources and the built programs are,
+// and keeps windows offscreen. Values already set in the environment win.
+#include <cstdlib>
+
+namespace {
+
+struct TestEnvironment {
+    TestEnvironment() {
+        setenv("ORKAL_SOURCE_DIR", ORKAL_SOURCE_DIR_DEFAULT, 0);
+        setenv("ORKAL_BIN_DIR", ORKAL_BIN_DIR_DEFAULT, 0);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+} const g_testEnvironment;
+
+}  // namespace

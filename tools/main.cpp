@@ -1,0 +1,41 @@
+// orkal-tool: service commands for engineers, sharing the workstation's libraries.
+#include "tools/DatabaseCommands.h"
+#include "tools/ToolCommand.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+using namespace orkal::tools;
+
+namespace {
+
+const ToolCommand kCommands[] = {
+    {"db-create", "db-create [--database PATH]            create an empty database", RunDbCreate},
+    {"option", "option get NAME | set NAME VALUE [--database PATH]   read or write a setting", RunOption},
+};
+
+int Usage(std::ostream& err) {
+    err << "usage: orkal-tool COMMAND ...\n";
+    for (const auto& c : kCommands)
+        err << "  " << c.usage << "\n";
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return Usage(std::cerr);
+    const QString name = args.takeFirst();
+    for (const auto& c : kCommands) {
+        if (name == c.name) {
+            ToolContext ctx{args, std::cout, std::cerr};
+            return c.run(ctx);
+        }
+    }
+    std::cerr << "unknown command: " << name.toStdString() << "\n";
+    return Usage(std::cerr);
+}
