@@ -12,60 +12,76 @@
 #include <QDir>
 #include <QScreen>
 
-#include <memory>
-
 namespace orkal::app {
 
-int RunWorkstation(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("orkal");
-    QApplication::setApplicationVersion("3.12.0.25");
+Workstation::Workstation() = default;
 
+Workstation::~Workstation() {
+    m_salesScreen.reset();
+    if (db::DataModule1() == m_dataModule.get())
+        db::SetDataModule1(nullptr);
+}
+
+Workstation::StartResult Workstation::Start() {
     const QString dataFolder = platform::DataFolder();
     const QString user = qEnvironmentVariable("USER", "user");
-    platform::SingleInstance instance("orkal-" + user, QDir(dataFolder).filePath("run"));
-    if (!instance.TryBecomePrimary())
-        return 0;  // the running instance comes forward; this one ends without a word
+    m_instance = std::make_unique<platform::SingleInstance>("orkal-" + user, QDir(dataFolder).filePath("run"));
+    if (!m_instance->TryBecomePrimary())
+        return StartResult::AlreadyRunning;  // the running instance comes forward
 
     const db::DatabaseSettings databaseSettings = db::DatabaseSettings::Load(dataFolder);
     RegisterWorkstationServices(databaseSettings,
                                 DriverServiceSettings::Load(dataFolder, platform::ProgramFolder()));
     if (!platform::ServiceExists(kDatabaseServiceName)) {
         platform::ShowError(kNoDatabaseServiceMessage);
-        return 1;
+        return StartResult::NoDatabaseService;
     }
 
-    auto dataModule = std::make_unique<db::TDataModule1>(databaseSettings);
-    db::SetDataModule1(dataModule.get());
+    m_dataModule = std::make_unique<db::TDataModule1>(databaseSettings);
+    db::SetDataModule1(m_dataModule.get());
     QString error;
-    if (!dataModule->Connect(&error))
+    if (!m_dataModule->Connect(&error))
         platform::ShowError("Нет соединения с БД\r\n" + databaseSettings.address + "\r\n\r\n" + error);
     if (platform::ServiceExists(kDriverServiceName))
         platform::EnsureServiceRunning(kDriverServiceName);
 
     SalesScreenEnvironment env;
-    env.dataModule = dataModule.get();
+    env.dataModule = m_dataModule.get();
     env.firebirdServiceExists = [] { return platform::ServiceExists(kDatabaseServiceName); };
     env.driverServiceRunning = [] { return platform::EnsureServiceRunning(kDriverServiceName); };
-    TfmReg salesScreen(env);
-    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, &salesScreen, [&salesScreen] {
-        salesScreen.showNormal();
-        salesScreen.raise();
-        salesScreen.activateWindow();
+    m_salesScreen = std::make_unique<TfmReg>(env);
+    TfmReg* screen = m_salesScreen.get();
+    QObject::connect(m_instance.get(), &platform::SingleInstance::raiseRequested, screen, [screen] {
+        screen->showNormal();
+        screen->raise();
+        screen->activateWindow();
     });
 
     // No login window yet: the built-in service account opens the sales screen.
     CurrentCashier service;
     service.name = kServiceAccountName;
-    salesScreen.SetCashier(service);
+    screen->SetCashier(service);
     // Without a window manager "maximised" means nothing; fill the screen ourselves.
-    salesScreen.setGeometry(salesScreen.screen()->availableGeometry());
-    salesScreen.showMaximized();
-    salesScreen.ApplyUserRights(kServiceAccount);
+    screen->setGeometry(screen->screen()->availableGeometry());
+    screen->showMaximized();
+    screen->ApplyUserRights(kServiceAccount);
+    return StartResult::Run;
+}
 
-    const int rc = app.exec();
-    db::SetDataModule1(nullptr);
-    return rc;
+int RunWorkstation(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("orkal");
+    QApplication::setApplicationVersion("3.12.0.25");
+    Workstation workstation;
+    switch (workstation.Start()) {
+    case Workstation::StartResult::Run:
+        return app.exec();
+    case Workstation::StartResult::AlreadyRunning:
+        return 0;
+    case Workstation::StartResult::NoDatabaseService:
+        break;
+    }
+    return 1;
 }
 
 }  // namespace orkal::app

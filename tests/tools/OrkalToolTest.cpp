@@ -1,0 +1,60 @@
+// The service tool as an engineer runs it: a real process on a real database file.
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+using orkal::testing::TempFolder;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out, err;
+};
+
+ToolRun RunTool(const QStringList& args) {
+    QProcess p;
+    p.start(qEnvironmentVariable("ORKAL_BIN_DIR") + "/orkal-tool", args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+TEST(OrkalTool, OptionSetAndGetOnANewDatabase) {
+    TempFolder tmp;
+    const QString db = tmp.File("DB/shop.fdb");
+    EXPECT_EQ(RunTool({"option", "get", "Port", "--database", db}).out, "\n");  // created, nothing stored
+    EXPECT_EQ(RunTool({"option", "set", "Port", "COM3", "--database", db}).exitCode, 0);
+    const ToolRun read = RunTool({"option", "get", "port", "--database", db});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.out, "COM3\n");
+
+    const ToolRun tooLong = RunTool({"option", "set", "Email", QString(51, 'a'), "--database", db});
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_FALSE(tooLong.err.isEmpty());
+    EXPECT_EQ(RunTool({"option", "get", "Email", "--database", db}).out, "\n");
+}
+
+TEST(OrkalTool, DbCreateRefusesAnExistingFile) {
+    TempFolder tmp;
+    const QString db = tmp.File("new.fdb");
+    EXPECT_EQ(RunTool({"db-create", "--database", db}).exitCode, 0);
+    const ToolRun again = RunTool({"db-create", "--database", db});
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_TRUE(again.err.contains(db));
+}
+
+TEST(OrkalTool, ErrorsGoToStderrWithNonZeroExit) {
+    TempFolder tmp;
+    const ToolRun usage = RunTool({"option", "frobnicate"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.out.isEmpty());
+    const ToolRun unknown = RunTool({"no-such-command"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    const ToolRun broken = RunTool({"option", "get", "Port", "--database", "127.0.0.1/1:/x.fdb"});
+    EXPECT_EQ(broken.exitCode, 3);
+    EXPECT_TRUE(broken.err.contains("Нет соединения с БД"));
+}
