@@ -39,6 +39,25 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const FbConnectParams& p, bool cre
     return dpb;
 }
 
+// Attaches to, or creates, the database; the parameter buffer and provider are released on every path.
+IAttachment* OpenAttachment(const FbConnectParams& params, bool creating) {
+    return fb::Call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = BuildDpb(st, params, creating);
+        IProvider* provider = fb::Master()->getDispatcher();
+        struct Release {
+            IXpbBuilder* dpb;
+            IProvider* provider;
+            ~Release() {
+                dpb->dispose();
+                provider->release();
+            }
+        } release{dpb, provider};
+        const QByteArray path = params.address.toLocal8Bit();
+        return creating ? provider->createDatabase(st, path.constData(), dpb->getBufferLength(st), dpb->getBuffer(st))
+                        : provider->attachDatabase(st, path.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+    });
+}
+
 }  // namespace
 
 void FbDatabase::Connect() {
@@ -46,42 +65,12 @@ void FbDatabase::Connect() {
         return;
     if (m_params.address.isEmpty())
         throw DbError("Не задан адрес базы данных");
-    m_attachment = fb::Call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = BuildDpb(st, m_params, false);
-        IProvider* provider = fb::Master()->getDispatcher();
-        IAttachment* att = nullptr;
-        try {
-            att = provider->attachDatabase(st, m_params.address.toLocal8Bit().constData(),
-                                           dpb->getBufferLength(st), dpb->getBuffer(st));
-        } catch (...) {
-            dpb->dispose();
-            provider->release();
-            throw;
-        }
-        dpb->dispose();
-        provider->release();
-        return att;
-    });
+    m_attachment = OpenAttachment(m_params, false);
 }
 
 void FbDatabase::Create() {
     Disconnect();
-    m_attachment = fb::Call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = BuildDpb(st, m_params, true);
-        IProvider* provider = fb::Master()->getDispatcher();
-        IAttachment* att = nullptr;
-        try {
-            att = provider->createDatabase(st, m_params.address.toLocal8Bit().constData(),
-                                           dpb->getBufferLength(st), dpb->getBuffer(st));
-        } catch (...) {
-            dpb->dispose();
-            provider->release();
-            throw;
-        }
-        dpb->dispose();
-        provider->release();
-        return att;
-    });
+    m_attachment = OpenAttachment(m_params, true);
 }
 
 void FbDatabase::Disconnect() noexcept {
