@@ -83,6 +83,17 @@ constexpr TypeLayouts kTypeLayouts[] = {
     {{27}, kBicycles},
 };
 
+// The width of the column that stores a formatted code; a longer one cannot be a real code.
+constexpr std::size_t kMaxFormattedLength = 150;
+
+bool Fits(std::string_view scanned, const LayoutSpec& layout, std::string& formatted) {
+    if (MatchLayout(scanned, layout, formatted) && formatted.size() <= kMaxFormattedLength) {
+        return true;
+    }
+    formatted.clear();
+    return false;
+}
+
 const TypeLayouts* FindTypeLayouts(int markType) {
     for (const TypeLayouts& row : kTypeLayouts) {
         if (row.types.Contains(markType)) {
@@ -139,7 +150,7 @@ MarkFormatValues FormatMarkCode(std::string_view scanned, int markType) {
         return values;
     }
     for (const LayoutSpec& layout : row->layouts) {
-        if (MatchLayout(scanned, layout, values.FormattedMarkCode)) {
+        if (Fits(scanned, layout, values.FormattedMarkCode)) {
             values.MarkFormatFailed = 0;
             values.EscapedMarkCode = EscapeMarkCode(values.FormattedMarkCode);
             values.PackUnitsInCode = layout.packUnits;
@@ -170,7 +181,7 @@ bool FormatMarkCodeByList(std::string_view scanned, int markType, TDMFormattingR
     }
     for (TDMFormats format : MarkTypeFormatList(markType)) {
         const LayoutSpec* layout = FindListLayout(format);
-        if (layout != nullptr && MatchLayout(scanned, *layout, result.formatted)) {
+        if (layout != nullptr && Fits(scanned, *layout, result.formatted)) {
             result.failed = 0;
             result.escaped = EscapeMarkCode(result.formatted);
             return false;

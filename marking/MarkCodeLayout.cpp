@@ -28,8 +28,14 @@ bool MatchPackCode(std::string_view scanned, const LayoutSpec& layout, std::stri
     return true;
 }
 
+// Further data after the last element begins with data: a separator there is one too many.
+bool IsFurtherData(std::string_view data) {
+    return data.empty() || !IsSeparatorChar(data.front());
+}
+
 bool AppendTail(std::string_view rest, std::string_view separator, TailRule tail, std::string& formatted) {
     const bool startsWithSeparator = rest.substr(0, separator.size()) == separator;
+    const std::string_view afterSeparator = startsWithSeparator ? rest.substr(separator.size()) : rest;
     switch (tail) {
     case TailRule::End:
         return rest.empty();
@@ -40,24 +46,18 @@ bool AppendTail(std::string_view rest, std::string_view separator, TailRule tail
         formatted += kGs;
         return true;
     case TailRule::GsThenRest:
-        if (rest.empty()) {
-            formatted += kGs;
-            return true;
-        }
-        if (!startsWithSeparator) {
+        if (!rest.empty() && !startsWithSeparator) {
             return false;
         }
         formatted += kGs;
-        formatted += rest.substr(separator.size());
-        return true;
+        formatted += afterSeparator;
+        return IsFurtherData(afterSeparator);
     case TailRule::FurtherData:
         if (!rest.empty() && startsWithSeparator) {
             formatted += kGs;
-            formatted += rest.substr(separator.size());
-        } else {
-            formatted += rest;
         }
-        return true;
+        formatted += afterSeparator;
+        return IsFurtherData(afterSeparator);
     case TailRule::Cut:
         return true;
     }

@@ -1,7 +1,6 @@
 #include "marking/CyrToLatLayout.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace orkal::marking {

@@ -7,7 +7,9 @@ namespace orkal::marking {
 namespace {
 
 TEST(EscapeMarkCode, EscapesQuoteSlashAndGsAfterDoublingBackslashes) {
-    EXPECT_EQ(EscapeMarkCode("a\"b/c\x1d" "d"), "a\\\"b\\/c\\u001dd");
+    EXPECT_EQ(EscapeMarkCode("a\"b/c\x1d"
+                             "d"),
+              "a\\\"b\\/c\\u001dd");
     // Backslashes are doubled first, so the ones added for a quote or a slash stay single.
     EXPECT_EQ(EscapeMarkCode("\\\"\\/\\\x1d"), "\\\\\\\"\\\\\\/\\\\\\u001d");
     EXPECT_EQ(EscapeMarkCode("\\u001d"), "\\\\u001d");
@@ -21,24 +23,13 @@ TEST(DecodeMRP80, ReadsFourBase80DigitsMostSignificantFirst) {
         std::int64_t value;
     };
     const Case cases[] = {
-        {"AAAA", 0},
-        {"AAAB", 1},
-        {"AABA", 80},
-        {"ABAA", 6400},
-        {"BAAA", 512000},
-        {"ABVU", 8100},        // 81.00
-        {"AAA?", 79},          // last character of the alphabet
-        {"AAAa", 26},
-        {"AAA0", 52},
-        {"AAA!", 62},
-        {"????", 80LL * 80 * 80 * 80 - 1},
-        {"AAA#", -1},          // outside the alphabet: -1
-        {"AA(A", -80},
-        {"AAA\x1d", -1},
-        {"AAA\xd0", -1},
-        {"", 0},               // any other length: 0
-        {"AAB", 0},
-        {"AAAAB", 0},
+        {"AAAA", 0},      {"AAAB", 1},     {"AABA", 80},    {"ABAA", 6400},
+        {"BAAA", 512000}, {"ABVU", 8100}, // 81.00
+        {"AAA?", 79},                     // last character of the alphabet
+        {"AAAa", 26},     {"AAA0", 52},    {"AAA!", 62},    {"????", 80LL * 80 * 80 * 80 - 1},
+        {"AAA#", -1},                                                // outside the alphabet: -1
+        {"AA(A", -80},    {"AAA\x1d", -1}, {"AAA\xd0", -1}, {"", 0}, // any other length: 0
+        {"AAB", 0},       {"AAAAB", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

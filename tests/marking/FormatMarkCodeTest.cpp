@@ -1,9 +1,8 @@
-#include "MarkCodeSamples.h"
-
 #include "marking/FormatMarkCode.h"
 
-#include <gtest/gtest.h>
+#include "MarkCodeSamples.h"
 
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
@@ -40,18 +39,43 @@ const std::vector<FormatCase> kCases = {
     // Shoes.
     {{1, 5}, kShoeCode, Gs(Head(13) + "~91FFD0~92" + kCheck88)},
     {{1, 5}, Gs(Head(13) + "~91FFD0~92" + kCheck88), Gs(Head(13) + "~91FFD0~92" + kCheck88)},
-    {{1, 5}, kShoeCode + "A", ""},                             // 128 characters
-    {{1, 5}, kShoeCode.substr(0, 126), ""},                    // check code of 87
+    {{1, 5}, kShoeCode + "A", ""},                                // 128 characters
+    {{1, 5}, kShoeCode.substr(0, 126), ""},                       // check code of 87
     {{1, 5}, Gs(Head(13) + "~2406403~91FFD0~92" + kCheck88), ""}, // another element before "91"
+    // The stored formatted code holds at most 150 characters.
+    {{1, 5}, kShoeCode + std::string(21, 'x'), Gs(Head(13) + "~91FFD0~92" + kCheck88) + std::string(21, 'x')},
+    {{1, 5}, kShoeCode + std::string(22, 'x'), ""},
     // Tobacco.
     {{4}, kPackCode, kPackCode, 1},
     {{4}, kPackCode.substr(0, 28), ""},
     {{4}, "04601653035829H;dV)bF(BVUdGVz", ""}, // price not readable in base 80
-    {{4}, Head(7) + "8005012000" "93dGVz", Gs(Head(7) + "~8005012000~93dGVz"), 10},
+    {{4},
+     Head(7) + "8005012000"
+               "93dGVz",
+     Gs(Head(7) + "~8005012000~93dGVz"),
+     10},
     {{4}, Gs(Head(7) + "~8005012000~93dGVz~2406403"), Gs(Head(7) + "~8005012000~93dGVz~2406403"), 10},
-    {{4}, Head(7) + "8005012000" "93dGVz" "2406403", Gs(Head(7) + "~8005012000~93dGVz~2406403"), 10},
-    {{4}, Gs(Head(7) + "~8005012000" "93dGVz"), ""}, // second separator missing
-    {{4}, Head(7) + "8005012000" "93dG", ""},
+    {{4},
+     Head(7) + "8005012000"
+               "93dGVz"
+               "2406403",
+     Gs(Head(7) + "~8005012000~93dGVz~2406403"),
+     10},
+    {{4},
+     Gs(Head(7) + "~8005012000"
+                  "93dGVz"),
+     ""},                                               // second separator missing
+    {{4}, Gs(Head(7) + "~8005012000~93dGVz~~240"), ""}, // one separator too many before further data
+    {{4},
+     Head(7) +
+         "8005012000"
+         "93dGVz" +
+         std::string(108, '7'),
+     ""},
+    {{4},
+     Head(7) + "8005012000"
+               "93dG",
+     ""},
     // Perfume, light industry, veterinary drugs: check code of exactly 44.
     {{9, 11, 28}, kCheck44Code, Gs(Head(13) + "~91FFD0~92" + kCheck44)},
     {{9, 11, 28}, kCheck44Code + "A", ""},
@@ -64,14 +88,36 @@ const std::vector<FormatCase> kCases = {
     {{12}, kZeroPricePackCode, kZeroPricePackCode},
     {{12}, "04653820923019f4WmAnbAAABdGVz", ""},
     {{12}, Head(7) + "93dGVz", Gs(Head(7) + "~93dGVz~")},
-    {{12}, Head(7) + "93dGVz" "3350123456", Gs(Head(7) + "~93dGVz~3350123456")},
-    {{12}, Gs(Head(7) + "~93dGVz" "3350123456"), ""}, // a separator was seen, so one must follow
+    {{12},
+     Head(7) + "93dGVz"
+               "3350123456",
+     Gs(Head(7) + "~93dGVz~3350123456")},
+    {{12},
+     Gs(Head(7) + "~93dGVz"
+                  "3350123456"),
+     ""},                                          // a separator was seen, so one must follow
+    {{12}, Gs(Head(7) + "93dGVz~3350123456"), ""}, // none was seen, so none may follow
     // Dairy: no separators in the input, by exact length.
     {{13}, Head(6) + "93dGVz", Gs(Head(6) + "~93dGVz")},
     {{13}, Head(8) + "93dGVz", Gs(Head(8) + "~93dGVz")},
-    {{13}, Head(6) + "93dGVz" "3103000450", Gs(Head(6) + "~93dGVz~3103000450"), 0, "0.450"},
-    {{13}, Head(8) + "93dGVz" "3103123456", Gs(Head(8) + "~93dGVz~3103123456"), 0, "123.456"},
-    {{13}, Head(6) + "93dGVz" "3103abc450", Gs(Head(6) + "~93dGVz~3103abc450"), 0, ""},
+    {{13},
+     Head(6) + "93dGVz"
+               "3103000450",
+     Gs(Head(6) + "~93dGVz~3103000450"),
+     0,
+     "0.450"},
+    {{13},
+     Head(8) + "93dGVz"
+               "3103123456",
+     Gs(Head(8) + "~93dGVz~3103123456"),
+     0,
+     "123.456"},
+    {{13},
+     Head(6) + "93dGVz"
+               "3103abc450",
+     Gs(Head(6) + "~93dGVz~3103abc450"),
+     0,
+     ""},
     {{13}, Gs(Head(6) + "~93dGVz"), ""},
     {{13}, Head(6) + "93dGVzA", ""},
     // Water.
@@ -82,15 +128,30 @@ const std::vector<FormatCase> kCases = {
     // Nicotine products: zero price only; what follows the check code is cut.
     {{16}, kZeroPricePackCode, kZeroPricePackCode},
     {{16}, kPackCode, ""},
-    {{16}, Head(7) + "8005000000" "93dGVz", Gs(Head(7) + "~8005000000~93dGVz")},
+    {{16},
+     Head(7) + "8005000000"
+               "93dGVz",
+     Gs(Head(7) + "~8005000000~93dGVz")},
     {{16}, Gs(Head(7) + "~8005000000~93dGVz~2406403"), Gs(Head(7) + "~8005000000~93dGVz")},
-    {{16}, Head(7) + "8005abcdef" "93dGVz", Gs(Head(7) + "~8005abcdef~93dGVz")},
-    {{16}, Head(7) + "8005012000" "93dGVz", ""},
+    {{16},
+     Head(7) + "8005abcdef"
+               "93dGVz",
+     Gs(Head(7) + "~8005abcdef~93dGVz")},
+    {{16},
+     Head(7) + "8005012000"
+               "93dGVz",
+     ""},
     // Beer.
     {{17}, Head(7) + "93dGVz", Gs(Head(7) + "~93dGVz")},
-    {{17}, Head(7) + "93dGVz" "3350123456", Gs(Head(7) + "~93dGVz~3350123456")},
+    {{17},
+     Head(7) + "93dGVz"
+               "3350123456",
+     Gs(Head(7) + "~93dGVz~3350123456")},
     {{17}, Head(7) + "93dG", ""},
-    {{17}, Head(7) + "93dGVz" "335012345", ""},
+    {{17},
+     Head(7) + "93dGVz"
+               "335012345",
+     ""},
     // Serial 13 with a short check code or a 44-character one.
     {{19, 20, 30, 33, 34}, Head(13) + "93dGVz", Gs(Head(13) + "~93dGVz")},
     {{19, 20, 30, 33, 34}, kCheck44Code, Gs(Head(13) + "~91FFD0~92" + kCheck44)},
@@ -105,8 +166,18 @@ const std::vector<FormatCase> kCases = {
     {{26, 29, 35}, Head(7) + "93dGVz", ""},
     // Bicycles: serial 13, else serial 9.
     {{27}, kCheck44Code, Gs(Head(13) + "~91FFD0~92" + kCheck44)},
-    {{27}, Head(9) + "91FFD0" "92" + kCheck44, Gs(Head(9) + "~91FFD0~92" + kCheck44)},
-    {{27}, Head(7) + "91FFD0" "92" + kCheck44, ""},
+    {{27},
+     Head(9) +
+         "91FFD0"
+         "92" +
+         kCheck44,
+     Gs(Head(9) + "~91FFD0~92" + kCheck44)},
+    {{27},
+     Head(7) +
+         "91FFD0"
+         "92" +
+         kCheck44,
+     ""},
     // Canned food and toys go by the list, without separators.
     {{32}, kSerial6CheckCode, Gs(Head(6) + "~91FFD0~92" + kCheck44)},
     {{32, 36}, Head(6) + "93dGVz", Gs(Head(6) + "~93dGVz")},
@@ -119,7 +190,9 @@ const std::vector<FormatCase> kCases = {
     {{0, 7, 8, 24, 31, 37}, Head(6) + "93dGVz", ""},
 };
 
-bool TakesSeparators(int markType) { return markType != 13 && markType != 15 && markType != 32 && markType != 36; }
+bool TakesSeparators(int markType) {
+    return markType != 13 && markType != 15 && markType != 32 && markType != 36;
+}
 
 TEST(FormatScannedMarkCode, AcceptsEachLayoutOfItsTypeAndRefusesTheRest) {
     for (const FormatCase& c : kCases) {
@@ -157,12 +230,12 @@ TEST(FormatScannedMarkCode, SeparatorTextIsExpectedWithItsLengthBeforeEachLaterE
         bool accepted;
     };
     const Case cases[] = {
-        {Gs(Head(13) + "~~91FFD0~~92" + kCheck44), true},   // |S| = 2
-        {Head(13) + "^]91FFD0^]92" + kCheck44, true},         // a scanner typing GS as two characters
-        {Gs(Head(13) + "~~91FFD0~92" + kCheck44), false},    // fewer than |S| before "92"
-        {Gs(Head(13) + "~91FFD0~~92" + kCheck44), false},    // more than |S| before "92"
-        {Gs(Head(13) + "^]91FFD0]^92" + kCheck44), false},   // a different text before "92"
-        {Gs(Head(13) + "91FFD0~92" + kCheck44), false},      // |S| = 0, then a GS
+        {Gs(Head(13) + "~~91FFD0~~92" + kCheck44), true},  // |S| = 2
+        {Head(13) + "^]91FFD0^]92" + kCheck44, true},      // a scanner typing GS as two characters
+        {Gs(Head(13) + "~~91FFD0~92" + kCheck44), false},  // fewer than |S| before "92"
+        {Gs(Head(13) + "~91FFD0~~92" + kCheck44), false},  // more than |S| before "92"
+        {Gs(Head(13) + "^]91FFD0]^92" + kCheck44), false}, // a different text before "92"
+        {Gs(Head(13) + "91FFD0~92" + kCheck44), false},    // |S| = 0, then a GS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scanned);
@@ -174,13 +247,17 @@ TEST(FormatScannedMarkCode, SeparatorTextIsExpectedWithItsLengthBeforeEachLaterE
 
 TEST(FormatScannedMarkCode, TobaccoTailAfterCheckCodeGetsAGsOnlyWhenItStartsWithTheSeparator) {
     // A GS was seen, but the data after "93" follows without one: kept as it stands.
-    const std::string scanned = Gs(Head(7) + "~8005012000~93dGVz" "2406403");
+    const std::string scanned = Gs(Head(7) + "~8005012000~93dGVz"
+                                             "2406403");
     EXPECT_EQ(FormatMarkCode(scanned, 4).FormattedMarkCode, scanned);
 }
 
 TEST(FormatScannedMarkCode, GsInsideFixedFieldsIsRefused) {
     // "93" stands at 25 and the length fits, but the serial holds a GS.
-    const std::string scanned = Gs("0104610053149777" "21" "aB~x%Y" "93dGVz");
+    const std::string scanned = Gs("0104610053149777"
+                                   "21"
+                                   "aB~x%Y"
+                                   "93dGVz");
     ASSERT_EQ(scanned.size(), 30U);
     EXPECT_EQ(FormatMarkCode(scanned, 15).MarkFormatFailed, 1);
     EXPECT_EQ(FormatMarkCode(Gs("04601653035829H;dV)b~ABVUdGVz"), 4).MarkFormatFailed, 1);

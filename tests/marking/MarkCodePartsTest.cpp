@@ -1,10 +1,9 @@
-#include "MarkCodeSamples.h"
-
-#include "marking/FormatMarkCode.h"
 #include "marking/MarkCodeParts.h"
 
-#include <gtest/gtest.h>
+#include "MarkCodeSamples.h"
+#include "marking/FormatMarkCode.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace orkal::marking {
@@ -43,7 +42,8 @@ TEST(ScannedSerialSpan, FollowsTheTableOfTypesAndFormattedLengths) {
     };
     for (const Case& c : cases) {
         for (int markType : c.types) {
-            SCOPED_TRACE("type " + std::to_string(markType) + ", length " + std::to_string(c.formattedLength));
+            SCOPED_TRACE("type " + std::to_string(markType) + ", length " +
+                         std::to_string(c.formattedLength));
             const auto span = ScannedSerialSpan(markType, c.formattedLength);
             ASSERT_TRUE(span.has_value());
             EXPECT_EQ(span->start + 1, c.start);
@@ -68,15 +68,41 @@ TEST(CutMarkCode, CutsGtinAndSerialOfEveryLayout) {
         std::string serial;
     };
     const Case cases[] = {
-        {5, Head(13) + "91FFD0" "92" + test::kCheck88, "aB3/x%Yz9\"Qk5"},
+        {5,
+         Head(13) +
+             "91FFD0"
+             "92" +
+             test::kCheck88,
+         "aB3/x%Yz9\"Qk5"},
         {13, Head(6) + "93dGVz", "aB3/x%"},
-        {13, Head(8) + "93dGVz" "3103000450", "aB3/x%Yz"},
+        {13,
+         Head(8) + "93dGVz"
+                   "3103000450",
+         "aB3/x%Yz"},
         {15, Head(13) + "93dGVz", "aB3/x%Yz9\"Qk5"},
-        {17, Head(7) + "93dGVz" "3350123456", "aB3/x%Y"},
-        {27, Head(9) + "91FFD0" "92" + kCheck44, "aB3/x%Yz9"},
-        {32, Head(6) + "91FFD0" "92" + kCheck44, "aB3/x%"},
+        {17,
+         Head(7) + "93dGVz"
+                   "3350123456",
+         "aB3/x%Y"},
+        {27,
+         Head(9) +
+             "91FFD0"
+             "92" +
+             kCheck44,
+         "aB3/x%Yz9"},
+        {32,
+         Head(6) +
+             "91FFD0"
+             "92" +
+             kCheck44,
+         "aB3/x%"},
         {36, Head(6) + "93dGVz", "aB3/x%"},
-        {36, Head(13) + "91FFD0" "92" + kCheck44, "aB3/x%Yz9\"Qk5"},
+        {36,
+         Head(13) +
+             "91FFD0"
+             "92" +
+             kCheck44,
+         "aB3/x%Yz9\"Qk5"},
         {12, Head(7) + "93dGVz", "aB3/x%Y"},
     };
     for (const Case& c : cases) {

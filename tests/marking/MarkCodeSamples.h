@@ -21,7 +21,9 @@ inline std::string WithoutGs(std::string_view code) {
 
 // "01" + GTIN + "21" + serial of the given length.
 inline std::string Head(std::size_t serialLength) {
-    return "0104610053149777" "21" + std::string("aB3/x%Yz9\"Qk5").substr(0, serialLength);
+    return "0104610053149777"
+           "21" +
+           std::string("aB3/x%Yz9\"Qk5").substr(0, serialLength);
 }
 
 inline const std::string kCheck44 = "dGVzdBL8SAtwRqhp7H9rfyI59GoJ8ec6X9GhckDf8JE=";

@@ -1,7 +1,6 @@
 #include "marking/MarkTypes.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace orkal::marking {
@@ -74,7 +73,8 @@ TEST(MarkTypeScanKind, SortsCodesByWhatTheEntryDialogDoes) {
     };
     const Case cases[] = {
         {{0}, MarkScanKind::NotMarked},
-        {{4, 5, 9, 10, 11, 12, 13, 15, 16, 17, 19, 20, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33, 34, 35, 37, 50},
+        {{4,  5,  9,  10, 11, 12, 13, 15, 16, 17, 19, 20, 23,
+          24, 25, 26, 27, 28, 29, 30, 31, 33, 34, 35, 37, 50},
          MarkScanKind::PerType},
         {{32, 36}, MarkScanKind::ByList},
         {{1, 2, 3, 6, 7, 8, 14, 18, 21, 22, 51, 255, -1}, MarkScanKind::Unsupported},
@@ -89,12 +89,12 @@ TEST(MarkTypeScanKind, SortsCodesByWhatTheEntryDialogDoes) {
 
 TEST(MarkTypeSelectionLists, OfferTheirTypesInOrder) {
     EXPECT_EQ(Codes(FullMarkTypeSelection()),
-              (std::vector<int>{0, 4, 12, 15, 23, 16, 5, 11, 10, 9, 13, 17, 25, 20, 19, 28, 27, 26, 29, 30, 32, 33,
-                                34, 35, 36}));
-    EXPECT_EQ(Codes(MarkTypeList()), (std::vector<int>{4, 12, 15, 23, 16, 5, 11, 10, 9, 13, 17, 25, 20, 19, 28, 27,
-                                                        26, 29, 30, 32, 34, 33, 35, 36}));
-    EXPECT_EQ(Codes(MarkTypeListBox()),
-              (std::vector<int>{4, 12, 15, 23, 16, 5, 11, 10, 9, 13, 17, 25, 20, 19, 28, 27, 29, 26, 30, 34}));
+              (std::vector<int>{0,  4,  12, 15, 23, 16, 5,  11, 10, 9,  13, 17, 25,
+                                20, 19, 28, 27, 26, 29, 30, 32, 33, 34, 35, 36}));
+    EXPECT_EQ(Codes(MarkTypeList()), (std::vector<int>{4,  12, 15, 23, 16, 5,  11, 10, 9,  13, 17, 25,
+                                                       20, 19, 28, 27, 26, 29, 30, 32, 34, 33, 35, 36}));
+    EXPECT_EQ(Codes(MarkTypeListBox()), (std::vector<int>{4,  12, 15, 23, 16, 5,  11, 10, 9,  13,
+                                                          17, 25, 20, 19, 28, 27, 29, 26, 30, 34}));
 }
 
 TEST(MarkTypeSelectionLists, UseListNamesExceptWhereTheyGiveTheirOwn) {
@@ -116,35 +116,14 @@ TEST(MarkTypeFromImportField, MatchesTheFirstFourLowerCasedCharacters) {
         int code;
     };
     const Case cases[] = {
-        {"", 0},
-        {"нет", 0},
-        {"НЕТ", 0},
-        {"0", 0},
-        {"Табачная продукция", 4},
-        {"ТАБАК", 4},
-        {"обувь", 5},
-        {"Духи", 9},
-        {"Парфюм", 9},
-        {"Шины", 10},
-        {"Одежда", 11},
-        {"БЕЛЬЁ", 11},
-        {"бад", 19},
-        {"БАД", 19},
-        {"Б/АН", 23},
-        {"б/апиво", 25},
-        {"Икра", 26},
-        {"Р/масло", 30},
-        {"М/масло", 34},
-        {"Мотм", 34},
-        {"Б/химия", 35},
-        {"игрушки", 36},
-        {"36", 36},
-        {"бады", -1},    // four characters that are no token
-        {"7", -1},       // no tokens for 7 and 8
-        {"nn", -1},      // filler of the empty cells, not a token
-        {"xyz", -1},
-        {" табак", -1},
-        {"ё", -1},
+        {"", 0},         {"нет", 0},      {"НЕТ", 0},      {"0", 0},        {"Табачная продукция", 4},
+        {"ТАБАК", 4},    {"обувь", 5},    {"Духи", 9},     {"Парфюм", 9},   {"Шины", 10},
+        {"Одежда", 11},  {"БЕЛЬЁ", 11},   {"бад", 19},     {"БАД", 19},     {"Б/АН", 23},
+        {"б/апиво", 25}, {"Икра", 26},    {"Р/масло", 30}, {"М/масло", 34}, {"Мотм", 34},
+        {"Б/химия", 35}, {"игрушки", 36}, {"36", 36},      {"бады", -1}, // four characters that are no token
+        {"7", -1},                                                       // no tokens for 7 and 8
+        {"nn", -1}, // filler of the empty cells, not a token
+        {"xyz", -1},     {" табак", -1},  {"ё", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

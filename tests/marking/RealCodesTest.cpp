@@ -1,14 +1,12 @@
 #include "MarkCodeSamples.h"
-
 #include "marking/FormatMarkCode.h"
 #include "marking/MarkCodeParts.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
@@ -45,12 +43,12 @@ protected:
 };
 
 const std::map<std::string, int> kGroupTypes = {
-    {"tobacco_pack", 4},      {"tobacco_block", 4},    {"shoes", 5},
-    {"gs1_88_crypto", 5},     {"cameras", 8},          {"perfume", 9},
-    {"tyres", 10},            {"light_industry", 11},  {"light_industry_or_shoes", 11},
-    {"alt_tobacco", 12},      {"dairy", 13},           {"water", 15},
-    {"nicotine", 16},         {"beer", 17},            {"bad", 19},
-    {"antiseptics", 20},      {"soft_drinks", 23},     {"beer_nonalcoholic", 25},
+    {"tobacco_pack", 4},  {"tobacco_block", 4},   {"shoes", 5},
+    {"gs1_88_crypto", 5}, {"cameras", 8},         {"perfume", 9},
+    {"tyres", 10},        {"light_industry", 11}, {"light_industry_or_shoes", 11},
+    {"alt_tobacco", 12},  {"dairy", 13},          {"water", 15},
+    {"nicotine", 16},     {"beer", 17},           {"bad", 19},
+    {"antiseptics", 20},  {"soft_drinks", 23},    {"beer_nonalcoholic", 25},
     {"bicycles", 27},
 };
 
@@ -64,7 +62,9 @@ const std::vector<std::string> kRefusedLayouts = {
     "5TXpf?A.tXlJ;Z", // cameras: type 8 is refused by the formatters
 };
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 bool HasRefusedLayout(const RealCode& code) {
     for (const std::string& part : kRefusedLayouts) {
@@ -110,7 +110,8 @@ TEST_F(RealCodes, CodeWithoutSeparatorsFormatsLikeTheSameCodeWithThem) {
             continue;
         }
         SCOPED_TRACE(real.group + ": " + real.code);
-        const std::string withoutGs = FormatScannedMarkCode(WithoutGs(real.code), type->second).FormattedMarkCode;
+        const std::string withoutGs =
+            FormatScannedMarkCode(WithoutGs(real.code), type->second).FormattedMarkCode;
         if (IsSeparatedDairyOrWater(real)) {
             EXPECT_EQ(withoutGs, real.code); // the separators come back where the code had them
         } else if (Contains(real.code, "923zbrLA==")) {
@@ -128,8 +129,12 @@ TEST_F(RealCodes, InvalidCodesAreRefusedByEveryType) {
     // The volume element "335" + one character + six digits is not checked further, so these two
     // library-invalid beer codes fit the beer layout or the alternative-tobacco layout with further data.
     const std::map<std::string, std::set<int>> acceptedAnyway = {
-        {"\x1d" "3356123456", {12, 17}},
-        {"\x1d" "335112345", {12}},
+        {"\x1d"
+         "3356123456",
+         {12, 17}},
+        {"\x1d"
+         "335112345",
+         {12}},
     };
     for (const RealCode& real : m_codes) {
         if (real.group != "invalid" && real.group != "fur" && !real.group.starts_with("egais")) {
