@@ -28,9 +28,27 @@ bool MatchPackCode(std::string_view scanned, const LayoutSpec& layout, std::stri
     return true;
 }
 
-// Further data after the last element begins with data: a separator there is one too many.
-bool IsFurtherData(std::string_view data) {
-    return data.empty() || !IsSeparatorChar(data.front());
+// Further data keeps its own elements: each separator text in it becomes a GS, and it holds nothing but
+// code data between them. It may not begin with a separator, nor hold two in a row.
+bool AppendFurtherData(std::string_view data, std::string_view separator, std::string& formatted) {
+    bool afterSeparator = true;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        if (!separator.empty() && data.substr(pos, separator.size()) == separator) {
+            if (afterSeparator) {
+                return false;
+            }
+            formatted += kGs;
+            pos += separator.size();
+            afterSeparator = true;
+        } else if (IsCodeDataChar(data[pos])) {
+            formatted += data[pos++];
+            afterSeparator = false;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AppendTail(std::string_view rest, std::string_view separator, TailRule tail, std::string& formatted) {
@@ -50,14 +68,12 @@ bool AppendTail(std::string_view rest, std::string_view separator, TailRule tail
             return false;
         }
         formatted += kGs;
-        formatted += afterSeparator;
-        return IsFurtherData(afterSeparator);
+        return AppendFurtherData(afterSeparator, separator, formatted);
     case TailRule::FurtherData:
         if (!rest.empty() && startsWithSeparator) {
             formatted += kGs;
         }
-        formatted += afterSeparator;
-        return IsFurtherData(afterSeparator);
+        return AppendFurtherData(afterSeparator, separator, formatted);
     case TailRule::Cut:
         return true;
     }

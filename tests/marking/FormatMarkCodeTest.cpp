@@ -35,6 +35,7 @@ const std::string kCheck44Code = Head(13) + "91FFD0" + "92" + kCheck44;
 const std::string kSerial6CheckCode = Head(6) + "91FFD0" + "92" + kCheck44;
 
 // Every accepted layout of every type, and refusals next to them.
+// clang-format off
 const std::vector<FormatCase> kCases = {
     // Shoes.
     {{1, 5}, kShoeCode, Gs(Head(13) + "~91FFD0~92" + kCheck88)},
@@ -49,33 +50,13 @@ const std::vector<FormatCase> kCases = {
     {{4}, kPackCode, kPackCode, 1},
     {{4}, kPackCode.substr(0, 28), ""},
     {{4}, "04601653035829H;dV)bF(BVUdGVz", ""}, // price not readable in base 80
-    {{4},
-     Head(7) + "8005012000"
-               "93dGVz",
-     Gs(Head(7) + "~8005012000~93dGVz"),
-     10},
+    {{4}, Head(7) + "8005012000" "93dGVz", Gs(Head(7) + "~8005012000~93dGVz"), 10},
     {{4}, Gs(Head(7) + "~8005012000~93dGVz~2406403"), Gs(Head(7) + "~8005012000~93dGVz~2406403"), 10},
-    {{4},
-     Head(7) + "8005012000"
-               "93dGVz"
-               "2406403",
-     Gs(Head(7) + "~8005012000~93dGVz~2406403"),
-     10},
-    {{4},
-     Gs(Head(7) + "~8005012000"
-                  "93dGVz"),
-     ""},                                               // second separator missing
+    {{4}, Head(7) + "8005012000" "93dGVz" "2406403", Gs(Head(7) + "~8005012000~93dGVz~2406403"), 10},
+    {{4}, Gs(Head(7) + "~8005012000" "93dGVz"), ""},     // second separator missing
     {{4}, Gs(Head(7) + "~8005012000~93dGVz~~240"), ""}, // one separator too many before further data
-    {{4},
-     Head(7) +
-         "8005012000"
-         "93dGVz" +
-         std::string(108, '7'),
-     ""},
-    {{4},
-     Head(7) + "8005012000"
-               "93dG",
-     ""},
+    {{4}, Head(7) + "8005012000" "93dGVz" + std::string(108, '7'), ""},
+    {{4}, Head(7) + "8005012000" "93dG", ""},
     // Perfume, light industry, veterinary drugs: check code of exactly 44.
     {{9, 11, 28}, kCheck44Code, Gs(Head(13) + "~91FFD0~92" + kCheck44)},
     {{9, 11, 28}, kCheck44Code + "A", ""},
@@ -88,36 +69,15 @@ const std::vector<FormatCase> kCases = {
     {{12}, kZeroPricePackCode, kZeroPricePackCode},
     {{12}, "04653820923019f4WmAnbAAABdGVz", ""},
     {{12}, Head(7) + "93dGVz", Gs(Head(7) + "~93dGVz~")},
-    {{12},
-     Head(7) + "93dGVz"
-               "3350123456",
-     Gs(Head(7) + "~93dGVz~3350123456")},
-    {{12},
-     Gs(Head(7) + "~93dGVz"
-                  "3350123456"),
-     ""},                                          // a separator was seen, so one must follow
-    {{12}, Gs(Head(7) + "93dGVz~3350123456"), ""}, // none was seen, so none may follow
+    {{12}, Head(7) + "93dGVz" "3350123456", Gs(Head(7) + "~93dGVz~3350123456")},
+    {{12}, Gs(Head(7) + "~93dGVz" "3350123456"), ""}, // a separator was seen, so one must follow
+    {{12}, Gs(Head(7) + "93dGVz~3350123456"), ""},    // none was seen, so none may follow
     // Dairy: no separators in the input, by exact length.
     {{13}, Head(6) + "93dGVz", Gs(Head(6) + "~93dGVz")},
     {{13}, Head(8) + "93dGVz", Gs(Head(8) + "~93dGVz")},
-    {{13},
-     Head(6) + "93dGVz"
-               "3103000450",
-     Gs(Head(6) + "~93dGVz~3103000450"),
-     0,
-     "0.450"},
-    {{13},
-     Head(8) + "93dGVz"
-               "3103123456",
-     Gs(Head(8) + "~93dGVz~3103123456"),
-     0,
-     "123.456"},
-    {{13},
-     Head(6) + "93dGVz"
-               "3103abc450",
-     Gs(Head(6) + "~93dGVz~3103abc450"),
-     0,
-     ""},
+    {{13}, Head(6) + "93dGVz" "3103000450", Gs(Head(6) + "~93dGVz~3103000450"), 0, "0.450"},
+    {{13}, Head(8) + "93dGVz" "3103123456", Gs(Head(8) + "~93dGVz~3103123456"), 0, "123.456"},
+    {{13}, Head(6) + "93dGVz" "3103abc450", Gs(Head(6) + "~93dGVz~3103abc450"), 0, ""},
     {{13}, Gs(Head(6) + "~93dGVz"), ""},
     {{13}, Head(6) + "93dGVzA", ""},
     // Water.
@@ -128,30 +88,17 @@ const std::vector<FormatCase> kCases = {
     // Nicotine products: zero price only; what follows the check code is cut.
     {{16}, kZeroPricePackCode, kZeroPricePackCode},
     {{16}, kPackCode, ""},
-    {{16},
-     Head(7) + "8005000000"
-               "93dGVz",
-     Gs(Head(7) + "~8005000000~93dGVz")},
+    {{16}, Head(7) + "8005000000" "93dGVz", Gs(Head(7) + "~8005000000~93dGVz")},
     {{16}, Gs(Head(7) + "~8005000000~93dGVz~2406403"), Gs(Head(7) + "~8005000000~93dGVz")},
-    {{16},
-     Head(7) + "8005abcdef"
-               "93dGVz",
-     Gs(Head(7) + "~8005abcdef~93dGVz")},
-    {{16},
-     Head(7) + "8005012000"
-               "93dGVz",
-     ""},
+    {{16}, Head(7) + "8005abcdef" "93dGVz", Gs(Head(7) + "~8005abcdef~93dGVz")},
+    {{16}, Head(7) + "8005000.00" "93dGVz", Gs(Head(7) + "~8005000.00~93dGVz")},
+    {{16}, Head(7) + "8005012000" "93dGVz", ""},
+    {{16}, Head(7) + "800500.010" "93dGVz", ""},
     // Beer.
     {{17}, Head(7) + "93dGVz", Gs(Head(7) + "~93dGVz")},
-    {{17},
-     Head(7) + "93dGVz"
-               "3350123456",
-     Gs(Head(7) + "~93dGVz~3350123456")},
+    {{17}, Head(7) + "93dGVz" "3350123456", Gs(Head(7) + "~93dGVz~3350123456")},
     {{17}, Head(7) + "93dG", ""},
-    {{17},
-     Head(7) + "93dGVz"
-               "335012345",
-     ""},
+    {{17}, Head(7) + "93dGVz" "335012345", ""},
     // Serial 13 with a short check code or a 44-character one.
     {{19, 20, 30, 33, 34}, Head(13) + "93dGVz", Gs(Head(13) + "~93dGVz")},
     {{19, 20, 30, 33, 34}, kCheck44Code, Gs(Head(13) + "~91FFD0~92" + kCheck44)},
@@ -166,18 +113,8 @@ const std::vector<FormatCase> kCases = {
     {{26, 29, 35}, Head(7) + "93dGVz", ""},
     // Bicycles: serial 13, else serial 9.
     {{27}, kCheck44Code, Gs(Head(13) + "~91FFD0~92" + kCheck44)},
-    {{27},
-     Head(9) +
-         "91FFD0"
-         "92" +
-         kCheck44,
-     Gs(Head(9) + "~91FFD0~92" + kCheck44)},
-    {{27},
-     Head(7) +
-         "91FFD0"
-         "92" +
-         kCheck44,
-     ""},
+    {{27}, Head(9) + "91FFD0" "92" + kCheck44, Gs(Head(9) + "~91FFD0~92" + kCheck44)},
+    {{27}, Head(7) + "91FFD0" "92" + kCheck44, ""},
     // Canned food and toys go by the list, without separators.
     {{32}, kSerial6CheckCode, Gs(Head(6) + "~91FFD0~92" + kCheck44)},
     {{32, 36}, Head(6) + "93dGVz", Gs(Head(6) + "~93dGVz")},
@@ -189,6 +126,7 @@ const std::vector<FormatCase> kCases = {
     {{0, 2, 3, 6, 7, 8, 14, 18, 21, 22, 24, 31, 37, 50, 255}, kCheck44Code, ""},
     {{0, 7, 8, 24, 31, 37}, Head(6) + "93dGVz", ""},
 };
+// clang-format on
 
 bool TakesSeparators(int markType) {
     return markType != 13 && markType != 15 && markType != 32 && markType != 36;
@@ -250,6 +188,19 @@ TEST(FormatScannedMarkCode, TobaccoTailAfterCheckCodeGetsAGsOnlyWhenItStartsWith
     const std::string scanned = Gs(Head(7) + "~8005012000~93dGVz"
                                              "2406403");
     EXPECT_EQ(FormatMarkCode(scanned, 4).FormattedMarkCode, scanned);
+}
+
+// Nothing tells where a GS stood inside further data, so these codes keep their separators.
+TEST(FormatScannedMarkCode, EverySeparatorInFurtherDataBecomesAGs) {
+    const std::string formatted = Gs(Head(7) + "~8005012000~93dGVz~92zbrLA==~24014");
+    EXPECT_EQ(FormatMarkCode(formatted, 4).FormattedMarkCode, formatted);
+    EXPECT_EQ(FormatMarkCode(Head(7) + "^]8005012000^]93dGVz^]92zbrLA==^]24014", 4).FormattedMarkCode,
+              formatted);
+    // Only code data stands between the separators.
+    EXPECT_EQ(FormatMarkCode(Gs(Head(7) + "~8005012000~93dGVz~92zbr A==~24014"), 4).MarkFormatFailed, 1);
+    EXPECT_EQ(FormatMarkCode(Gs(Head(7) + "~8005012000~93dGVz~92zbrLA==~~24014"), 4).MarkFormatFailed, 1);
+    EXPECT_EQ(FormatMarkCode(Gs(Head(7) + "8005012000" + "93dGVz" + "92zbrLA==~24014"), 4).MarkFormatFailed,
+              1);
 }
 
 TEST(FormatScannedMarkCode, GsInsideFixedFieldsIsRefused) {

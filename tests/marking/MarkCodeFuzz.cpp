@@ -21,7 +21,9 @@ void Require(bool condition) {
     }
 }
 
-bool TakesSeparators(int markType) { return markType != 13 && markType != 15 && markType != 32 && markType != 36; }
+bool TakesSeparators(int markType) {
+    return markType != 13 && markType != 15 && markType != 32 && markType != 36;
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MarkFormatValues values = FormatScannedMarkCode(scanned, markType);
     if (values.MarkFormatFailed != 0) {
         Require(values.MarkFormatFailed == 1 && values.FormattedMarkCode.empty() &&
-                values.EscapedMarkCode.empty() && values.PackUnitsInCode == 0 && values.WeightFromCode.empty());
+                values.EscapedMarkCode.empty() && values.PackUnitsInCode == 0 &&
+                values.WeightFromCode.empty());
     } else {
         const std::string& formatted = values.FormattedMarkCode;
         Require(!formatted.empty() && formatted.size() <= 150);
@@ -49,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // Formatting a formatted code changes nothing, where the layouts take separators at all.
         const MarkFormatValues again = FormatScannedMarkCode(formatted, markType);
-        Require(TakesSeparators(markType) ? again.FormattedMarkCode == formatted : again.MarkFormatFailed == 1);
+        Require(TakesSeparators(markType) ? again.FormattedMarkCode == formatted
+                                          : again.MarkFormatFailed == 1);
     }
 
     (void)DecodeMRP80(scanned.substr(0, 4));
