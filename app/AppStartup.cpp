@@ -3,6 +3,7 @@
 #include "app/Registration_Mode.h"
 #include "app/ServiceDefinitions.h"
 #include "db/uDataModule.h"
+#include "marking/MarkTypes.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
@@ -49,6 +50,10 @@ Workstation::StartResult Workstation::Start() {
     env.dataModule = m_dataModule.get();
     env.firebirdServiceExists = [] { return platform::ServiceExists(kDatabaseServiceName); };
     env.driverServiceRunning = [] { return platform::EnsureServiceRunning(kDriverServiceName); };
+    env.markTypeName = [](int code) {
+        const auto name = marking::MarkTypeDisplayName(code);
+        return name.empty() ? QString::number(code) : QString::fromUtf8(name.data(), qsizetype(name.size()));
+    };
     m_salesScreen = std::make_unique<TfmReg>(env);
     TfmReg* screen = m_salesScreen.get();
     QObject::connect(m_instance.get(), &platform::SingleInstance::raiseRequested, screen, [screen] {

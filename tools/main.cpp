@@ -1,6 +1,7 @@
 // orkal-tool: service commands for engineers, sharing the workstation's libraries.
 #include "tools/DatabaseCommands.h"
 #include "tools/ToolCommand.h"
+#include "marking/MarkFormatCommand.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,13 @@ namespace {
 const ToolCommand kCommands[] = {
     {"db-create", "db-create [--database PATH]            create an empty database", RunDbCreate},
     {"option", "option get NAME | set NAME VALUE [--database PATH]   read or write a setting", RunOption},
+    {"mark-format", "mark-format TYPE CODE                   how a marking code is read (JSON)",
+     [](ToolContext& ctx) {
+         std::vector<std::string> args;
+         for (const QString& a : ctx.args)
+             args.push_back(a.toStdString());
+         return orkal::marking::RunMarkFormatCommand(args, ctx.out, ctx.err);
+     }},
 };
 
 int Usage(std::ostream& err) {

@@ -58,3 +58,18 @@ TEST(OrkalTool, ErrorsGoToStderrWithNonZeroExit) {
     EXPECT_EQ(broken.exitCode, 3);
     EXPECT_TRUE(broken.err.contains("Нет соединения с БД"));
 }
+
+TEST(OrkalTool, MarkFormatPrintsOneJsonObjectAcceptedOrNot) {
+    const QString withGs = "010290000032304921BxDJ)fD8.&jdm\\u001d91003A\\u001d925FoocZHR5PnetH3n6pYtr1Yh4MkNS5"
+                           "MxOakJjuE6teeozoexOH6Aixbnpj8l4XeSu1srkhk9FV2yy6kxX1Pmkg==";
+    QString scanned = withGs;
+    scanned.remove("\\u001d");  // as a scanner that drops the separators types it
+    const ToolRun accepted = RunTool({"mark-format", "5", scanned});
+    EXPECT_EQ(accepted.exitCode, 0);
+    EXPECT_TRUE(accepted.out.startsWith("{\"failed\":0,\"formatted\":\"" + withGs + "\"")) << accepted.out.toStdString();
+    EXPECT_TRUE(accepted.out.contains("\"gtin\":\"02900000323049\""));
+
+    const ToolRun refused = RunTool({"mark-format", "5", "0102900000"});
+    EXPECT_EQ(refused.exitCode, 0);
+    EXPECT_TRUE(refused.out.startsWith("{\"failed\":1,\"formatted\":\"\"")) << refused.out.toStdString();
+}
