@@ -1,0 +1,273 @@
+#include "emulators/vt_inecrman/SimulatorOptions.h"
+
+#include "emulators/vt_inecrman/Json.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace orkal::driversim {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("configuration: " + what); }
+
+void RefuseUnknownKeys(const Json& object, const std::set<std::string>& known, const std::string& where) {
+    for (const auto& [key, value] : object.items()) {
+        if (!known.count(key)) {
+            Fail("unknown key \"" + key + "\" in " + where);
+        }
+    }
+}
+
+template <typename T> void Read(const Json& object, const char* key, T& out, const std::string& where) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        return;
+    }
+    try {
+        out = it->get<T>();
+    } catch (const Json::exception&) {
+        Fail("wrong value of \"" + std::string(key) + "\" in " + where);
+    }
+}
+
+MarkingOutcome ReadOutcome(const Json& j, MarkingOutcome outcome, const std::string& where,
+                           const std::set<std::string>& extraKeys = {}) {
+    if (!j.is_object()) {
+        Fail(where + " must be an object");
+    }
+    std::set<std::string> known{"offline",          "checkResult",       "isValid", "onlineResult",
+                                "onlineDescription", "mcCheckResultRaw", "delayMs"};
+    known.insert(extraKeys.begin(), extraKeys.end());
+    RefuseUnknownKeys(j, known, where);
+    Read(j, "offline", outcome.offline, where);
+    Read(j, "checkResult", outcome.checkResult, where);
+    Read(j, "isValid", outcome.isValid, where);
+    Read(j, "onlineResult", outcome.onlineResult, where);
+    Read(j, "onlineDescription", outcome.onlineDescription, where);
+    Read(j, "mcCheckResultRaw", outcome.mcCheckResultRaw, where);
+    Read(j, "delayMs", outcome.delayMs, where);
+    if (outcome.delayMs < 0) {
+        Fail("delayMs must not be negative in " + where);
+    }
+    return outcome;
+}
+
+FaultAction ParseAction(const std::string& text) {
+    static const std::map<std::string, FaultAction> kActions{{"error", FaultAction::Error},
+                                                             {"delay", FaultAction::Delay},
+                                                             {"close", FaultAction::Close},
+                                                             {"notJson", FaultAction::NotJson},
+                                                             {"noResult", FaultAction::NoResult}};
+    const auto it = kActions.find(text);
+    if (it == kActions.end()) {
+        Fail("unknown fault action \"" + text + "\" (error, delay, close, notJson, noResult)");
+    }
+    return it->second;
+}
+
+FaultRule ReadFault(const Json& j, const std::string& where) {
+    if (!j.is_object()) {
+        Fail(where + " must be an object");
+    }
+    RefuseUnknownKeys(j, {"command", "action", "result", "description", "delayMs", "times", "execute"}, where);
+    FaultRule f;
+    Read(j, "command", f.command, where);
+    if (f.command.empty()) {
+        Fail(where + " needs \"command\" (a command name or \"*\")");
+    }
+    std::string action = "error";
+    Read(j, "action", action, where);
+    f.action = ParseAction(action);
+    Read(j, "result", f.result, where);
+    Read(j, "description", f.description, where);
+    Read(j, "delayMs", f.delayMs, where);
+    Read(j, "times", f.times, where);
+    Read(j, "execute", f.execute, where);
+    if (f.action == FaultAction::Error && f.result == 0) {
+        Fail(where + ": an error fault needs a non-zero \"result\"");
+    }
+    if (f.delayMs < 0) {
+        Fail(where + ": delayMs must not be negative");
+    }
+    return f;
+}
+
+void ReadMarking(const Json& j, SimulatorOptions& options) {
+    if (!j.is_object()) {
+        Fail("\"marking\" must be an object");
+    }
+    RefuseUnknownKeys(j, {"default", "codes"}, "marking");
+    if (j.contains("default")) {
+        options.markingDefault = ReadOutcome(j["default"], options.markingDefault, "marking.default");
+    }
+    if (j.contains("codes")) {
+        if (!j["codes"].is_array()) {
+            Fail("marking.codes must be an array");
+        }
+        int index = 0;
+        for (const Json& entry : j["codes"]) {
+            const std::string where = "marking.codes[" + std::to_string(index++) + "]";
+            MarkingRule rule;
+            rule.outcome = ReadOutcome(entry, options.markingDefault, where, {"code", "gtin"});
+            Read(entry, "code", rule.code, where);
+            Read(entry, "gtin", rule.gtin, where);
+            rule.ownDelay = entry.contains("delayMs");
+            if (rule.code.empty() == rule.gtin.empty()) {
+                Fail(where + " needs exactly one of \"code\" and \"gtin\"");
+            }
+            options.markingRules.push_back(std::move(rule));
+        }
+    }
+}
+
+int ParseInt(const std::string& option, const std::string& text, long long min, long long max) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+        throw std::runtime_error(option + ": expected a whole number from " + std::to_string(min) + " to " +
+                                 std::to_string(max) + ", got \"" + text + "\"");
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+void ApplyConfig(const std::string& jsonText, SimulatorOptions& o) {
+    const Json j = Json::parse(jsonText, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Fail("the file is not a JSON object");
+    }
+    RefuseUnknownKeys(j,
+                      {"port", "maxConnections", "maxBody", "idleTimeoutMs", "frameTimeoutMs", "registerPort",
+                       "model", "kktNum", "fnNum", "regNum", "organization", "organizationInn", "address",
+                       "clockOffsetSeconds", "sessionIdleSeconds", "syncWrites", "marking", "faults"},
+                      "the file");
+    const std::string where = "the file";
+    int port = o.port;
+    Read(j, "port", port, where);
+    if (port < 0 || port > 65535) {
+        Fail("port must be 0..65535");
+    }
+    o.port = static_cast<std::uint16_t>(port);
+    Read(j, "maxConnections", o.maxConnections, where);
+    Read(j, "maxBody", o.maxBody, where);
+    Read(j, "idleTimeoutMs", o.idleTimeoutMs, where);
+    Read(j, "frameTimeoutMs", o.frameTimeoutMs, where);
+    Read(j, "registerPort", o.registerPort, where);
+    Read(j, "model", o.model, where);
+    Read(j, "kktNum", o.kktNum, where);
+    Read(j, "fnNum", o.fnNum, where);
+    Read(j, "regNum", o.regNum, where);
+    Read(j, "organization", o.organization, where);
+    Read(j, "organizationInn", o.organizationInn, where);
+    Read(j, "address", o.address, where);
+    Read(j, "clockOffsetSeconds", o.clockOffsetSeconds, where);
+    Read(j, "sessionIdleSeconds", o.sessionIdleSeconds, where);
+    Read(j, "syncWrites", o.syncWrites, where);
+    if (o.maxConnections < 1 || o.idleTimeoutMs < 1 || o.frameTimeoutMs < 1 || o.sessionIdleSeconds < 1) {
+        Fail("maxConnections, idleTimeoutMs, frameTimeoutMs and sessionIdleSeconds must be positive");
+    }
+    if (j.contains("marking")) {
+        ReadMarking(j["marking"], o);
+    }
+    if (j.contains("faults")) {
+        if (!j["faults"].is_array()) {
+            Fail("\"faults\" must be an array");
+        }
+        int index = 0;
+        for (const Json& entry : j["faults"]) {
+            o.faults.push_back(ReadFault(entry, "faults[" + std::to_string(index++) + "]"));
+        }
+    }
+}
+
+void ApplyConfigFile(const std::string& path, SimulatorOptions& options) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("configuration: cannot read " + path);
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ApplyConfig(text.str(), options);
+}
+
+const char* CommandLineHelp() {
+    return "vt_inecrman - fiscal register driver service with a simulated register\n"
+           "\n"
+           "  --port N              listen on 127.0.0.1:N (default 50009; 0 = any free port)\n"
+           "  --port-file FILE      write the port in FILE once listening\n"
+           "  --state DIR           state folder: register state, tape.txt, journal.jsonl, service.log\n"
+           "                        (created when missing; default ./vt_inecrman-state)\n"
+           "  --config FILE         JSON configuration: register data, marking outcomes, faults\n"
+           "  --register-port NAME  serial port the register answers on (default com3)\n"
+           "  --clock-offset SEC    register clock = system clock + SEC seconds\n"
+           "  --marking-delay MS    time until an online marking check completes (default 300)\n"
+           "  --help                this text\n";
+}
+
+SimulatorOptions ParseCommandLine(int argc, const char* const* argv, bool* help) {
+    *help = false;
+    std::vector<std::pair<std::string, std::string>> given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            *help = true;
+            continue;
+        }
+        static const std::set<std::string> kWithValue{"--port",          "--port-file",    "--state",
+                                                      "--config",        "--register-port", "--clock-offset",
+                                                      "--marking-delay"};
+        std::string name = arg;
+        std::string value;
+        const auto eq = arg.find('=');
+        if (eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        if (!kWithValue.count(name)) {
+            throw std::runtime_error("unknown option " + arg + " (see --help)");
+        }
+        if (eq == std::string::npos) {
+            if (i + 1 >= argc) {
+                throw std::runtime_error(name + " needs a value");
+            }
+            value = argv[++i];
+        }
+        given.emplace_back(name, value);
+    }
+
+    SimulatorOptions o;
+    for (const auto& [name, value] : given) {
+        if (name == "--config") {
+            ApplyConfigFile(value, o);
+        }
+    }
+    for (const auto& [name, value] : given) {
+        if (name == "--port") {
+            o.port = static_cast<std::uint16_t>(ParseInt(name, value, 0, 65535));
+        } else if (name == "--port-file") {
+            o.portFile = value;
+        } else if (name == "--state") {
+            o.stateDir = value;
+        } else if (name == "--register-port") {
+            o.registerPort = value;
+        } else if (name == "--clock-offset") {
+            o.clockOffsetSeconds = ParseInt(name, value, -100 * 365 * 86400LL, 100 * 365 * 86400LL);
+        } else if (name == "--marking-delay") {
+            o.markingDefault.delayMs = ParseInt(name, value, 0, 3600 * 1000);
+            for (MarkingRule& rule : o.markingRules) {
+                if (!rule.ownDelay) {
+                    rule.outcome.delayMs = o.markingDefault.delayMs;
+                }
+            }
+        }
+    }
+    return o;
+}
+
+} // namespace orkal::driversim

@@ -1,0 +1,133 @@
+#include "emulators/vt_inecrman/TextFormat.h"
+
+#include <cstdio>
+
+namespace orkal::driversim {
+
+std::string Hex(std::uint64_t value) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(value));
+    return buf;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AllDigits(std::string_view text) {
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Money(std::int64_t kopecks) {
+    const bool negative = kopecks < 0;
+    const std::uint64_t v = negative ? static_cast<std::uint64_t>(-(kopecks + 1)) + 1 : static_cast<std::uint64_t>(kopecks);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative ? "-" : "", static_cast<unsigned long long>(v / 100),
+                  static_cast<unsigned long long>(v % 100));
+    return buf;
+}
+
+std::string Quantity(std::int64_t q) {
+    std::string text = std::to_string(q / 10000);
+    std::int64_t fraction = q % 10000;
+    if (fraction != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(fraction));
+        std::string digits = buf;
+        while (!digits.empty() && digits.back() == '0') {
+            digits.pop_back();
+        }
+        text += "." + digits;
+    }
+    return text;
+}
+
+namespace {
+std::string FormatTime(std::time_t t, const char* format) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+} // namespace
+
+std::string IsoDateTime(std::time_t t) { return FormatTime(t, "%Y-%m-%dT%H:%M:%S"); }
+std::string TapeDateTime(std::time_t t) { return FormatTime(t, "%d.%m.%Y %H:%M"); }
+
+std::optional<std::string> DecodeBase64(std::string_view text) {
+    if (text.empty() || text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::size_t padding = 0;
+    if (text.back() == '=') {
+        padding = (text[text.size() - 2] == '=') ? 2 : 1;
+    }
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        int v[4];
+        for (int k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            if (c == '=' && last && k >= 4 - static_cast<int>(padding)) {
+                v[k] = 0;
+                continue;
+            }
+            v[k] = value(c);
+            if (v[k] < 0) {
+                return std::nullopt;
+            }
+        }
+        const std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+        out.push_back(static_cast<char>((n >> 16) & 0xFF));
+        if (!(last && padding == 2)) {
+            out.push_back(static_cast<char>((n >> 8) & 0xFF));
+        }
+        if (!(last && padding >= 1)) {
+            out.push_back(static_cast<char>(n & 0xFF));
+        }
+    }
+    return out;
+}
+
+std::size_t Utf8Length(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace orkal::driversim
