@@ -375,7 +375,7 @@ void EmitReceipt(CommandContext& ctx, const Receipt& r, const Payment& pay, cons
     tags["1054"] = r.checkType + 1;
     tags["1055"] = TaxSystemTag(r.taxSystem);
     tags["1020"] = total;
-    tags["1031"] = pay.cash;
+    tags["1031"] = pay.cash - change; // cash kept; the tags of the payment kinds add up to the total
     tags["1081"] = pay.ecash;
     tags["1215"] = pay.prepayment;
     tags["1216"] = pay.credit;
