@@ -19,6 +19,9 @@ using nlohmann::json;
 // 4-byte big-endian length + body.
 std::string DriverFrame(std::string_view body);
 
+// Standard Base64 with "=" padding, as marking codes travel in requests.
+std::string Base64(std::string_view bytes);
+
 // One TCP connection to the driver. Throws std::runtime_error when it cannot connect.
 class DriverConnection {
 public:
