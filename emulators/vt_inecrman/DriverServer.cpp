@@ -137,9 +137,10 @@ void DriverServer::AcceptLoop() {
 }
 
 void DriverServer::Forget(int fd) {
-    close(fd);
+    // Closed under the lock: the number may be reused by the next accept at once.
     std::lock_guard lock(m_mutex);
     m_connections.erase(fd);
+    close(fd);
     if (m_connections.empty()) {
         m_allDone.notify_all();
     }

@@ -85,7 +85,9 @@ Exchange SimulatedRegister::Handle(std::string_view body) {
     if (JsonNestingDepth(body) > kMaxNesting) {
         return refuse("Некорректный запрос: слишком глубокая вложенность", "nesting too deep");
     }
-    const Json request = Json::parse(body, nullptr, false);
+    // The parser would take a NUL byte for the end of the text; JSON never holds one unescaped.
+    const bool hasNul = body.find('\0') != std::string_view::npos;
+    const Json request = hasNul ? Json(Json::value_t::discarded) : Json::parse(body, nullptr, false);
     if (request.is_discarded()) {
         return refuse("Некорректный запрос: тело запроса не является JSON",
                       "body is not JSON (" + std::to_string(body.size()) + " bytes): " + Excerpt(body));
@@ -174,9 +176,10 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
         }
         return {std::move(answer), problem};
     } catch (const DriverError& e) {
-        // Malformed requests are logged; refusals by the register's rules are ordinary answers.
-        return {ErrorAnswer(e.Result(), e.what()),
-                e.Result() == kBadRequest ? name + ": " + e.what() : std::string()};
+        // Malformed requests and unknown sessions are logged; refusals by the register's rules are
+        // ordinary answers.
+        const bool logged = e.Result() == kBadRequest || e.Result() == kNoSession;
+        return {ErrorAnswer(e.Result(), e.what()), logged ? name + ": " + e.what() : std::string()};
     }
 }
 
