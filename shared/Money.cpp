@@ -7,30 +7,27 @@
 namespace orkal::shared {
 namespace {
 
-constexpr int kMaxIntegerDigits = 12;
+constexpr int kMaxIntegerDigits = 20;
 constexpr int kUnitDecimals = 6;
 
 Wide Abs(Wide v) { return v < 0 ? -v : v; }
 
+// Writes the digits of a non-negative value backwards from end; returns the first character.
+char* WriteDigits(Wide v, char* end) {
+    do {
+        *--end = char('0' + int(v % 10));
+        v /= 10;
+    } while (v != 0);
+    return end;
+}
+
 QString WideToText(Wide v) {
-    if (v == 0)
-        return QStringLiteral("0");
-    const bool negative = v < 0;
-    char digits[48];
-    int n = 0;
-    // Work on the negative side so that the most negative value has no overflow.
-    Wide t = negative ? v : -v;
-    while (t != 0) {
-        digits[n++] = char('0' - int(t % 10));
-        t /= 10;
-    }
-    QString out;
-    out.reserve(n + 1);
-    if (negative)
-        out += QLatin1Char('-');
-    while (n > 0)
-        out += QLatin1Char(digits[--n]);
-    return out;
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* begin = WriteDigits(v < 0 ? -v : v, end);
+    if (v < 0)
+        *--begin = '-';
+    return QString::fromLatin1(begin, end - begin);
 }
 
 // Round0 of n / d with big integers, for products that do not fit 128 bits.
@@ -184,11 +181,16 @@ Wide UnitsToCents(Units units) { return RoundAway(units, 10'000); }
 
 QString FormatCents(Wide cents) {
     const Wide a = Abs(cents);
-    QString out = WideToText(a / 100) + QLatin1Char('.');
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
     const int rest = int(a % 100);
-    out += QLatin1Char(char('0' + rest / 10));
-    out += QLatin1Char(char('0' + rest % 10));
-    return cents < 0 ? QLatin1Char('-') + out : out;
+    *--end = char('0' + rest % 10);
+    *--end = char('0' + rest / 10);
+    *--end = '.';
+    char* begin = WriteDigits(a / 100, end);
+    if (cents < 0)
+        *--begin = '-';
+    return QString::fromLatin1(begin, end + 3 - begin);
 }
 
 QString FormatFixed(Units units, int decimals) {

@@ -12,11 +12,11 @@ namespace orkal::shared {
 // Amounts and quantities travel as texts with "." as the separator. Arithmetic on them is exact:
 // a text is read into whole millionths and every rounding rule works on integers.
 using Wide = __int128;
-using Units = std::int64_t;  // millionths
+using Units = __int128;  // millionths; wide enough for the sum of a thousand absurd positions
 inline constexpr Units kUnitsPerOne = 1'000'000;
 
 // " 12.5 ", "-3", "1,25" (a comma counts as the point). Not a number: empty text, any other
-// character, no digit, more than 12 integer digits. Decimals past the sixth are rounded half up.
+// character, no digit, more than 20 integer digits. Decimals past the sixth are rounded half up.
 std::optional<Units> ParseUnits(QStringView text);
 // What a cell of the receipt reads as: a text that is not a number is 0.
 Units UnitsOrZero(QStringView text);

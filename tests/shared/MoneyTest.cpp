@@ -22,6 +22,7 @@ TEST(ParseUnits, ReadsDecimalTexts) {
         {"0", 0},          {"12.5", 12'500'000}, {" 1,25 ", 1'250'000}, {"-3", -3'000'000},
         {".5", 500'000},   {"7.", 7'000'000},    {"0.000001", 1},       {"0.0000005", 1},  // 7th decimal half up
         {"0.0000004", 0},  {"000000000000012", 12'000'000}, {"999999999999.99", 999'999'999'999'990'000},
+        {"99999999999999999999.999999", Wide(99'999'999'999'999'999) * 1'000'000'000 + 999'999'999},
     };
     for (const auto& c : cases) {
         const auto v = ParseUnits(QString::fromUtf8(c.text));
@@ -31,7 +32,7 @@ TEST(ParseUnits, ReadsDecimalTexts) {
 }
 
 TEST(ParseUnits, TextsThatAreNotNumbersReadAsZero) {
-    for (const char* text : {"", " ", "abc", "1.2.3", "1 000", "12р", "-", ".", "1e3", "１２", "1000000000000"}) {
+    for (const char* text : {"", " ", "abc", "1.2.3", "1 000", "12р", "-", ".", "1e3", "１２", "100000000000000000000"}) {
         EXPECT_FALSE(ParseUnits(QString::fromUtf8(text)).has_value()) << text;
         EXPECT_EQ(UnitsOrZero(QString::fromUtf8(text)), 0) << text;
     }
@@ -100,7 +101,7 @@ TEST(Formatting, FixedGeneralAndCents) {
     EXPECT_EQ(FormatGeneral(U("12.50")), "12.5");
     EXPECT_EQ(FormatGeneral(U("0.001")), "0.001");
     EXPECT_EQ(FormatGeneral(0), "0");
-    EXPECT_EQ(FormatCents(std::numeric_limits<Units>::max()), "92233720368547758.07");
+    EXPECT_EQ(FormatCents(std::numeric_limits<std::int64_t>::max()), "92233720368547758.07");
 }
 
 TEST(SumDiscounts, PositionWorkedExampleGivesNineCentsNotTen) {
