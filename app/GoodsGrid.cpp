@@ -94,7 +94,9 @@ void TGoodsGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 }
 
 void TGoodsGrid::ApplyLayout(int layoutCode) {
-    const bool changed = layoutCode != m_layoutCode;
+    const bool changed = layoutCode != m_layoutCode || m_sizedWidth < 0;
+    if (!changed && viewport()->width() == m_sizedWidth)
+        return;  // every recalculation asks; the columns only change with the code or the width
     m_layoutCode = layoutCode;
     const bool legalReturn = layoutCode == kLayoutLegalReturn;
     setSelectionBehavior(legalReturn ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
@@ -110,6 +112,7 @@ void TGoodsGrid::SizeColumns() {
         return;
     m_sizing = true;
     const int client = viewport()->width();
+    m_sizedWidth = client;
     int total = 0;
     for (int c = 0; c < kGridColumns; ++c) {
         const int width = int(client * GridColumnFraction(m_layoutCode, c));

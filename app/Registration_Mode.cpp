@@ -82,6 +82,7 @@ void TfmReg::UpdateClock() {
 void TfmReg::SetOperationType(int type) {
     m_operationType = type;
     m_receipt->Model().State().operationType = type;
+    m_receipt->Model().ApplyGridLayout();
     m_view.lblOperationType->setText(OperationTypeName(type).toUpper());
     m_view.edFPD->setVisible(type == kIncomeReturn);
     m_view.lblFPD->setVisible(type == kIncomeReturn);
@@ -192,6 +193,7 @@ void TfmReg::SetCashier(const CurrentCashier& cashier) {
 void TfmReg::ApplyWorkplaceLock() {
     const bool locked = m_workplaceLocked;
     if (locked) {
+        m_receipt->CloseNumKeyboard();
         if (!m_lockBanner) {
             m_lockBanner = new TfmLockedMessage(this, window());
             m_lockBanner->show();

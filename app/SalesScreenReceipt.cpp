@@ -9,6 +9,10 @@
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -39,6 +43,12 @@ ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, std::functi
     connect(m_view.BitBtn1, &QPushButton::clicked, this, &ReceiptScreen::ChangePrice);
     connect(m_view.btnPosDiscount, &QPushButton::clicked, this, &ReceiptScreen::DiscountOnPosition);
     connect(m_view.btnCheckDiscount, &QPushButton::clicked, this, &ReceiptScreen::DiscountOnReceipt);
+    // A return to a legal entity shows the country and declaration columns.
+    connect(m_view.chLE, &QCheckBox::toggled, this, [this](bool on) {
+        m_model.State().legalEntity = on;
+        m_model.ApplyGridLayout();
+    });
+    m_view.Panel45->installEventFilter(this);
     ShowReceiptState();
 }
 
@@ -125,6 +135,28 @@ void ReceiptScreen::ShowPaymentMethodSign(int sign) {
         m_view.lblPSR->setToolTip(platform::DisplayText(chosen.hint));
         m_view.lblPSR->setVisible(sign != 4);
     }
+}
+
+void ReceiptScreen::ClearReceipt() {
+    m_model.ClearReceipt();
+    m_view.edContact->clear();
+    m_view.edContact->setProperty("tag", QVariant());
+    m_view.edFPD->clear();
+    m_view.edFPD->setProperty("tag", QVariant());
+    m_view.chLE->setChecked(false);
+    for (QLabel* l : {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn}) {
+        l->hide();
+        if (l == m_view.lblBuyerName || l == m_view.lblBuyerInn)
+            l->clear();
+    }
+}
+
+bool ReceiptScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view.Panel45 && event->type() == QEvent::MouseButtonRelease && m_view.Panel45->isEnabled()) {
+        ToggleNumKeyboard();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ReceiptScreen::ToggleNumKeyboard() {

@@ -38,11 +38,16 @@ public:
     void DiscountOnPosition();
     void DiscountOnReceipt();
     void ShowPaymentMethodSign(int sign);
+    // ClearReceipt with the screen's buyer, contact and return-document fields.
+    void ClearReceipt();
     void ToggleNumKeyboard();
     void CloseNumKeyboard();
 
     // Totals, discount buttons and the grid layout, as the model has them now.
     void ShowReceiptState();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString MaxDiscount() const;

@@ -14,10 +14,15 @@ Wide Abs(Wide v) { return v < 0 ? -v : v; }
 
 // Writes the digits of a non-negative value backwards from end; returns the first character.
 char* WriteDigits(Wide v, char* end) {
-    do {
+    while (v > Wide(UINT64_MAX)) {
         *--end = char('0' + int(v % 10));
         v /= 10;
-    } while (v != 0);
+    }
+    std::uint64_t small = std::uint64_t(v);  // 64-bit division is far cheaper
+    do {
+        *--end = char('0' + int(small % 10));
+        small /= 10;
+    } while (small != 0);
     return end;
 }
 
@@ -91,7 +96,8 @@ std::optional<Units> ParseUnits(QStringView text) {
     Units whole = 0;
     int wholeDigits = 0;
     bool anyDigit = false;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+    auto isDigit = [&](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    for (; i < text.size() && isDigit(i); ++i) {
         anyDigit = true;
         if (wholeDigits > 0 || text[i] != u'0')
             ++wholeDigits;
@@ -103,7 +109,7 @@ std::optional<Units> ParseUnits(QStringView text) {
     int fractionDigits = 0;
     bool roundUp = false;
     if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
-        for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        for (++i; i < text.size() && isDigit(i); ++i) {
             anyDigit = true;
             const int digit = text[i].unicode() - u'0';
             if (fractionDigits < kUnitDecimals) {

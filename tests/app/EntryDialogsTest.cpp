@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,6 +266,38 @@ TEST_F(EntryDialogs, NumericKeyboardTypesIntoTheSalesScreenAndClosesForTheCountI
         return d.result();
     });
     view().BitBtn2->click();
+}
+
+TEST_F(EntryDialogs, KeyboardPanelTogglesAndTheLockClosesTheKeyboard) {
+    QTest::mouseClick(view().Panel45, Qt::LeftButton);
+    ASSERT_TRUE(receipt().NumKeyboard());
+    QPointer<app::TfmNumKeyboard> keyboard = receipt().NumKeyboard();
+    QTest::mouseClick(view().Panel45, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(keyboard);
+    QTest::mouseClick(view().Panel45, Qt::LeftButton);
+    keyboard = receipt().NumKeyboard();
+    ASSERT_TRUE(keyboard);
+    screen->LockWorkplace();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(keyboard);
+}
+
+TEST_F(EntryDialogs, LegalEntityReturnLayoutAndClearingTheScreen) {
+    Add("10.00", "1");
+    screen->SetOperationType(2);
+    view().chLE->setChecked(true);
+    EXPECT_EQ(view().GoodsGrid->LayoutCode(), app::kLayoutLegalReturn);
+    EXPECT_FALSE(view().GoodsGrid->isColumnHidden(app::kColCountry));
+    view().edFPD->setText("1234567890");
+    view().edContact->setText("buyer@example.org");
+    receipt().ClearReceipt();
+    EXPECT_FALSE(view().chLE->isChecked());
+    EXPECT_TRUE(view().edFPD->text().isEmpty());
+    EXPECT_TRUE(view().edContact->text().isEmpty());
+    EXPECT_EQ(view().GoodsGrid->LayoutCode(), app::kLayoutPlain);
+    EXPECT_EQ(view().GoodsGrid->rowCount(), 1);
+    EXPECT_EQ(view().lblChekItogo->text(), "0.00 ");
 }
 
 TEST_F(EntryDialogs, PaymentMethodSignLabelAndMenuMarks) {
