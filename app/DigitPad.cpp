@@ -16,6 +16,9 @@ DigitPad::DigitPad(QWidget* parent) : QWidget(parent) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::StrongFocus);
         b->setMinimumSize(44, 38);
+        QFont f = b->font();
+        f.setPointSize(14);
+        b->setFont(f);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         grid->addWidget(b, row, column, rowSpan, 1);
         m_keys << b;

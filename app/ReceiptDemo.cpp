@@ -1,8 +1,11 @@
 // Starts the workstation as the program does and fills the open receipt with a dozen demo
 // positions, one of them discounted, so that the sales screen can be looked at and pictured.
 // Used by scripts/screenshot.sh; the cashier's program never fills a receipt by itself.
+// ORKAL_DEMO_DIALOG=count or discount also shows the count or the discount input.
 #include "app/AppStartup.h"
 #include "app/Registration_Mode.h"
+#include "app/uCountInput.h"
+#include "app/uDiscountInput.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -66,5 +69,14 @@ int main(int argc, char** argv) {
         panel->setEnabled(true);
     screen->ApplyUserRights(orkal::app::kCashier);
     FillDemoReceipt(screen->Receipt().Model());
+    // ORKAL_DEMO_DIALOG=count or discount shows that dialog over the screen as well.
+    const QString dialog = qEnvironmentVariable("ORKAL_DEMO_DIALOG");
+    if (dialog == "count") {
+        screen->Receipt().CountInput().SetMode(orkal::app::TfmCountInput::kQuantity);
+        screen->Receipt().CountInput().show();
+    } else if (dialog == "discount") {
+        screen->Receipt().DiscountInput().SetMode(orkal::app::DiscountMode::Position);
+        screen->Receipt().DiscountInput().show();
+    }
     return app.exec();
 }

@@ -55,7 +55,8 @@ ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, std::functi
 ReceiptScreen::~ReceiptScreen() {
     if (m_numKeyboard)
         delete m_numKeyboard.data();
-    m_model.SetListener(nullptr);
+    // The grid's model listens to the receipt: it goes before the receipt does.
+    delete m_gridModel;
 }
 
 void ReceiptScreen::ShowReceiptState() {

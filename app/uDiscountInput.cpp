@@ -26,6 +26,10 @@ TfmDiscountInput::TfmDiscountInput(QWidget* parent) : DigitEntryDialog(parent) {
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->setFocusPolicy(Qt::ClickFocus);
+        QFont f = e->font();
+        f.setPointSize(14);
+        f.setBold(true);
+        e->setFont(f);
         return e;
     };
     m_percent = field("MemoPercent");
