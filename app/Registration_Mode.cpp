@@ -1,5 +1,6 @@
 #include "app/Registration_Mode.h"
 
+#include "app/GoodsGrid.h"
 #include "app/uLockedMessage.h"
 #include "db/uDataModule.h"
 #include "platform/MessageBoxes.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -45,6 +45,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, QWidget* parent) : QMainWindow(parent
     setWindowTitle(kCaption);
     setMinimumSize(800, 600);
     m_view = BuildSalesScreen(*this);
+    m_receipt = std::make_unique<ReceiptScreen>(m_view, this, [this] { return m_workplaceLocked; });
 
     // Initial state, before any login.
     m_view.lblVvod->clear();
@@ -69,6 +70,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, QWidget* parent) : QMainWindow(parent
 
 TfmReg::~TfmReg() {
     qApp->removeEventFilter(this);
+    m_receipt.reset();
     if (m_lockBanner)
         delete m_lockBanner.data();
 }
@@ -79,6 +81,8 @@ void TfmReg::UpdateClock() {
 
 void TfmReg::SetOperationType(int type) {
     m_operationType = type;
+    m_receipt->Model().State().operationType = type;
+    m_receipt->Model().ApplyGridLayout();
     m_view.lblOperationType->setText(OperationTypeName(type).toUpper());
     m_view.edFPD->setVisible(type == kIncomeReturn);
     m_view.lblFPD->setVisible(type == kIncomeReturn);
@@ -90,6 +94,10 @@ void TfmReg::SetTaxSystem(int code, bool usnWithVat) {
         SetColouredText(m_view.lblTaxSystem, TaxSystemName(m_taxSystem, usnWithVat), "green");
     else
         SetColouredText(m_view.lblTaxSystem, kTaxSystemNone, "red");
+}
+
+void TfmReg::SetReceiptDiscountKind(const QString& kind) {
+    m_receipt->Model().SetSide(0, kSlotReceiptDiscountKind, kind);
 }
 
 QString TfmReg::OwnEmail() const { return m_view.edOwnEmail->text(); }
@@ -112,8 +120,7 @@ void TfmReg::FirstShow() {
         settings = ReadStartSettings(*m_env.dataModule, m_env.markTypeName);
     ApplyStartSettings(settings);
 
-    m_paymentMethodSign = kFullPayment;
-    m_view.M_FullPay->setChecked(true);
+    m_receipt->ShowPaymentMethodSign(kFullPayment);
     m_documentKind = 3;
 }
 
@@ -186,6 +193,7 @@ void TfmReg::SetCashier(const CurrentCashier& cashier) {
 void TfmReg::ApplyWorkplaceLock() {
     const bool locked = m_workplaceLocked;
     if (locked) {
+        m_receipt->CloseNumKeyboard();
         if (!m_lockBanner) {
             m_lockBanner = new TfmLockedMessage(this, window());
             m_lockBanner->show();
@@ -196,7 +204,7 @@ void TfmReg::ApplyWorkplaceLock() {
     for (QWidget* w : m_view.LockedControls())
         w->setEnabled(!locked);
     if (!locked)
-        m_view.btnPosDiscount->setEnabled(m_receiptDiscountKind == "N" || m_receiptDiscountKind.isEmpty());
+        m_view.btnPosDiscount->setEnabled(m_receipt->Model().ReceiptDiscountKind() == "N");
     for (QMenu* m : m_view.LockedMenus())
         m->menuAction()->setEnabled(!locked);
     m_view.MWorkPlaceLock->setEnabled(!locked);
@@ -253,7 +261,7 @@ void TfmReg::closeEvent(QCloseEvent* event) {
 }
 
 void TfmReg::MoveCurrentRow(int delta) {
-    QTableWidget* grid = m_view.GoodsGrid;
+    TGoodsGrid* grid = m_view.GoodsGrid;
     const int rows = grid->rowCount();
     if (rows == 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SalesScreenReceipt.h"
 #include "app/SalesScreenStart.h"
 #include "app/SalesScreenState.h"
 #include "app/SalesScreenView.h"
@@ -60,7 +61,7 @@ public:
     const CurrentCashier& Cashier() const { return m_cashier; }
     int OperationType() const { return m_operationType; }
     int TaxSystem() const { return m_taxSystem; }
-    int PaymentMethodSign() const { return m_paymentMethodSign; }
+    int PaymentMethodSign() const { return m_receipt->Model().State().paymentMethodSign; }
     int DocumentKind() const { return m_documentKind; }
     const TAPIOptions& ApiOptions() const { return m_apiOptions; }
     const MarkTypeSet& OnlineCheckTypes() const { return m_onlineCheckTypes; }
@@ -72,7 +73,9 @@ public:
     void SetOperationType(int type);
     void SetTaxSystem(int code, bool usnWithVat);
     // Receipt discount kind: "N" none, "P" percent, "S" sum; decides the position-discount button.
-    void SetReceiptDiscountKind(const QString& kind) { m_receiptDiscountKind = kind; }
+    void SetReceiptDiscountKind(const QString& kind);
+    // The open receipt with its grid and entry dialogs.
+    ReceiptScreen& Receipt() const { return *m_receipt; }
     TfmLockedMessage* LockBanner() const { return m_lockBanner; }
     void UpdateClock();
 
@@ -91,6 +94,7 @@ private:
 
     SalesScreenEnvironment m_env;
     SalesScreenView m_view;
+    std::unique_ptr<ReceiptScreen> m_receipt;
     QTimer* m_clock = nullptr;
     QPointer<TfmLockedMessage> m_lockBanner;
     std::unique_ptr<QMutex> m_failedRequestsLock;
@@ -99,10 +103,8 @@ private:
     CurrentCashier m_cashier;
     bool m_workplaceLocked = false;
     int m_operationType = kIncome;
-    int m_paymentMethodSign = kFullPayment;
     int m_taxSystem = 0;
     int m_documentKind = 3;
-    QString m_receiptDiscountKind = "N";
     TAPIOptions m_apiOptions;
     MarkTypeSet m_onlineCheckTypes, m_offlineCheckTypes;
 };

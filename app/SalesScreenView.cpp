@@ -1,5 +1,6 @@
 #include "app/SalesScreenView.h"
 
+#include "app/GoodsGrid.h"
 #include "app/SalesScreenState.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace orkal::app {
@@ -227,14 +227,8 @@ QWidget* BuildCentre(SalesScreenView& v) {
     auto* centre = Named(new QWidget, "PanelCentre");
     auto* col = new QVBoxLayout(centre);
     col->setContentsMargins(0, 0, 0, 0);
-    v.GoodsGrid = Named(new QTableWidget(1, 12), "GoodsGrid");
-    v.GoodsGrid->setHorizontalHeaderLabels({"Статус", "ID", "", "", "Наименование", "Цена", "Кол.", "Сумма", "Скидка",
-                                           "Признак предмета расчета", "Страна", "№ тамож. деклар."});
-    v.GoodsGrid->verticalHeader()->hide();
-    v.GoodsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v.GoodsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    v.GoodsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v.GoodsGrid->setCurrentCell(0, 2);
+    // Columns, headers and the current cell come with the receipt it shows.
+    v.GoodsGrid = new TGoodsGrid;
     col->addWidget(v.GoodsGrid, 1);
 
     auto* totals = Named(new QFrame, "Panel10");

@@ -10,10 +10,11 @@ class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QPushButton;
-class QTableWidget;
 class QWidget;
 
 namespace orkal::app {
+
+class TGoodsGrid;
 
 // The widgets of the sales screen, named as the rest of the program refers to them.
 
@@ -30,7 +31,7 @@ struct SalesScreenView {
     QPushButton *btnPosDelete = nullptr, *btnCheckDelete = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *btnFindName = nullptr;
     // centre
-    QTableWidget* GoodsGrid = nullptr;
+    TGoodsGrid* GoodsGrid = nullptr;
     QLabel *lblDiscountCaption = nullptr, *lblDiscount = nullptr, *lblItogoCaption = nullptr, *lblChekItogo = nullptr;
     // bottom
     QFrame* bottomPanel = nullptr;

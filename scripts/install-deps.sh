@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 libgl1-mesa-dev
   firebird3.0-server-core firebird3.0-common firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libgmp-dev
   xvfb xauth fonts-dejavu-core poppler-utils imagemagick socat
 )
 

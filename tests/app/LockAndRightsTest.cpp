@@ -1,4 +1,5 @@
 #include "SalesScreenFixture.h"
+#include "app/GoodsGrid.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -46,8 +47,14 @@ TEST_F(WorkplaceLock, MenuItemLocksToo) {
 
 TEST_F(WorkplaceLock, WhileLockedOnlyDeleteAndArrowsWork) {
     auto& s = ShowScreen();
-    QTableWidget* grid = s.View().GoodsGrid;
-    grid->setRowCount(3);
+    app::TGoodsGrid* grid = s.View().GoodsGrid;
+    for (const char* id : {"1", "2", "3"}) {
+        app::NewPosition p;
+        p.goodId = id;
+        p.name = "Товар";
+        p.price = "1.00";
+        s.Receipt().Model().AddPosition(p);
+    }
     grid->setCurrentCell(0, 2);
     s.LockWorkplace();
 

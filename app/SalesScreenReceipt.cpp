@@ -1,0 +1,177 @@
+#include "app/SalesScreenReceipt.h"
+
+#include "app/GoodsGrid.h"
+#include "app/SalesScreenView.h"
+#include "app/uCountInput.h"
+#include "app/uDiscountInput.h"
+#include "app/uNumKeyboard.h"
+#include "db/OptionsFile.h"
+#include "platform/MessageBoxes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace orkal::app {
+
+ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, std::function<bool()> workplaceLocked)
+    : QObject(screen), m_view(view), m_screen(screen), m_workplaceLocked(std::move(workplaceLocked)),
+      m_optionsFile(db::kOptionsFileName) {
+    m_model.SetNoticeSink([](NoticeKind kind, const QString& caption, const QString& text) {
+        if (kind == NoticeKind::Error)
+            platform::ShowError(text, caption);
+        else
+            platform::ShowWarning(text, caption);
+    });
+    m_gridModel = new GoodsGridModel(m_model, this);
+    m_view.GoodsGrid->SetGridModel(m_gridModel);
+    connect(m_gridModel, &GoodsGridModel::receiptStateChanged, this, &ReceiptScreen::ShowReceiptState);
+
+    m_countInput = std::make_unique<TfmCountInput>(screen);
+    m_countInput->SetActivatedHandler([this] { CloseNumKeyboard(); });
+    m_discountInput = std::make_unique<TfmDiscountInput>(screen);
+    m_discountInput->SetEnterHandler([this](DiscountMode mode, DiscountKind kind, const QString& text) {
+        return m_editing.EnterDiscount(mode, kind, text, MaxDiscount());
+    });
+
+    connect(m_view.BitBtn2, &QPushButton::clicked, this, &ReceiptScreen::ChangeQuantity);
+    connect(m_view.BitBtn1, &QPushButton::clicked, this, &ReceiptScreen::ChangePrice);
+    connect(m_view.btnPosDiscount, &QPushButton::clicked, this, &ReceiptScreen::DiscountOnPosition);
+    connect(m_view.btnCheckDiscount, &QPushButton::clicked, this, &ReceiptScreen::DiscountOnReceipt);
+    // A return to a legal entity shows the country and declaration columns.
+    connect(m_view.chLE, &QCheckBox::toggled, this, [this](bool on) {
+        m_model.State().legalEntity = on;
+        m_model.ApplyGridLayout();
+    });
+    m_view.Panel45->installEventFilter(this);
+    ShowReceiptState();
+}
+
+ReceiptScreen::~ReceiptScreen() {
+    if (m_numKeyboard)
+        delete m_numKeyboard.data();
+    // The grid's model listens to the receipt: it goes before the receipt does.
+    delete m_gridModel;
+}
+
+void ReceiptScreen::ShowReceiptState() {
+    m_view.lblChekItogo->setText(m_model.TotalCaption());
+    m_view.lblDiscount->setText(m_model.DiscountCaption());
+    if (!m_workplaceLocked || !m_workplaceLocked()) {
+        m_view.btnPosDiscount->setEnabled(m_model.PositionDiscountEnabled());
+        m_view.btnCheckDiscount->setEnabled(m_model.ReceiptDiscountEnabled());
+    }
+}
+
+QString ReceiptScreen::MaxDiscount() const { return db::ReadOptionsFile("[MaxDiscount]", 0, db::kOptionsDelimiter, m_optionsFile); }
+
+bool ReceiptScreen::EntryLineEmpty() const { return m_view.lblVvod->text().isEmpty(); }
+
+void ReceiptScreen::ChangeQuantity() {
+    if (!m_editing.StartChangeQuantity(EntryLineEmpty()))
+        return;
+    m_countInput->SetMode(TfmCountInput::kQuantity);
+    m_countInput->SetEnterHandler([this](const QString& display) { return m_editing.EnterQuantity(display); });
+    platform::RunModal(*m_countInput);
+}
+
+void ReceiptScreen::ChangePrice() {
+    if (!m_editing.StartChangePrice(EntryLineEmpty()))
+        return;
+    m_countInput->SetMode(TfmCountInput::kPrice);
+    m_countInput->SetEnterHandler([this](const QString& display) { return m_editing.EnterPrice(display); });
+    platform::RunModal(*m_countInput);
+}
+
+void ReceiptScreen::DiscountOnPosition() {
+    if (!m_editing.StartPositionDiscount())
+        return;
+    if (m_discountInput->isVisible())
+        m_discountInput->hide();
+    m_discountInput->SetMode(DiscountMode::Position);
+    platform::RunModal(*m_discountInput);
+    if (m_discountInput->RecalculateAfterClose())
+        m_model.RecalculateReceipt();
+}
+
+void ReceiptScreen::DiscountOnReceipt() {
+    if (!m_editing.StartReceiptDiscount())
+        return;
+    m_discountInput->SetMode(DiscountMode::Receipt);
+    platform::RunModal(*m_discountInput);
+    if (m_discountInput->RecalculateAfterClose())
+        m_model.RecalculateReceipt();
+}
+
+void ReceiptScreen::ShowPaymentMethodSign(int sign) {
+    struct Row {
+        QAction* item;
+        const char* caption;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {m_view.M_PrePayFull, "ПРЕДОПЛАТА 100%", "Признак способа расчета\r\n''ПРЕДОПЛАТА 100%''"},
+        {m_view.M_PrePayPart, "ПРЕДОПЛАТА", "Признак способа расчета\r\n''ПРЕДОПЛАТА (частичная)''"},
+        {m_view.M_Advance, "АВАНС", "Признак способа расчета\r\n''АВАНС''"},
+        {m_view.M_FullPay, "Полный расчет", ""},
+    };
+    m_model.State().paymentMethodSign = sign;
+    // The marks change without running the items' own handlers.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const Row& r : rows)
+        quiet.push_back(std::make_unique<QSignalBlocker>(r.item));
+    if (sign >= 1 && sign <= 4) {
+        const Row& chosen = rows[sign - 1];
+        for (const Row& r : rows)
+            if (&r != &chosen)
+                r.item->setChecked(false);
+        if (sign == 4)
+            chosen.item->setChecked(true);
+        m_view.lblPSR->setText(chosen.caption);
+        m_view.lblPSR->setToolTip(platform::DisplayText(chosen.hint));
+        m_view.lblPSR->setVisible(sign != 4);
+    }
+}
+
+void ReceiptScreen::ClearReceipt() {
+    m_model.ClearReceipt();
+    m_view.edContact->clear();
+    m_view.edContact->setProperty("tag", QVariant());
+    m_view.edFPD->clear();
+    m_view.edFPD->setProperty("tag", QVariant());
+    m_view.chLE->setChecked(false);
+    for (QLabel* l : {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn}) {
+        l->hide();
+        if (l == m_view.lblBuyerName || l == m_view.lblBuyerInn)
+            l->clear();
+    }
+}
+
+bool ReceiptScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view.Panel45 && event->type() == QEvent::MouseButtonRelease && m_view.Panel45->isEnabled()) {
+        ToggleNumKeyboard();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ReceiptScreen::ToggleNumKeyboard() {
+    if (m_numKeyboard) {
+        CloseNumKeyboard();
+        return;
+    }
+    m_numKeyboard = new TfmNumKeyboard(m_screen);
+    m_numKeyboard->show();
+}
+
+void ReceiptScreen::CloseNumKeyboard() {
+    if (m_numKeyboard)
+        m_numKeyboard->close();  // frees itself
+}
+
+}  // namespace orkal::app

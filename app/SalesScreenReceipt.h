@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/GoodsGridModel.h"
+#include "app/ReceiptEditing.h"
+#include "app/ReceiptModel.h"
+#include "app/uNumKeyboard.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace orkal::app {
+
+struct SalesScreenView;
+class TfmCountInput;
+class TfmDiscountInput;
+
+// The open receipt on the sales screen: the model, the grid that shows it, the totals, the
+// discount buttons, and the quantity, price and discount dialogs.
+class ReceiptScreen : public QObject {
+    Q_OBJECT
+public:
+    ReceiptScreen(SalesScreenView& view, QWidget* screen, std::function<bool()> workplaceLocked);
+    ~ReceiptScreen() override;
+
+    ReceiptModel& Model() { return m_model; }
+    ReceiptEditing& Editing() { return m_editing; }
+    TfmCountInput& CountInput() const { return *m_countInput; }
+    TfmDiscountInput& DiscountInput() const { return *m_discountInput; }
+    TfmNumKeyboard* NumKeyboard() const { return m_numKeyboard; }
+    // Where "options.sys" is read from (its bare name in the current folder unless set).
+    void SetOptionsFilePath(const QString& path) { m_optionsFile = path; }
+
+    void ChangeQuantity();
+    void ChangePrice();
+    void DiscountOnPosition();
+    void DiscountOnReceipt();
+    void ShowPaymentMethodSign(int sign);
+    // ClearReceipt with the screen's buyer, contact and return-document fields.
+    void ClearReceipt();
+    void ToggleNumKeyboard();
+    void CloseNumKeyboard();
+
+    // Totals, discount buttons and the grid layout, as the model has them now.
+    void ShowReceiptState();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString MaxDiscount() const;
+    bool EntryLineEmpty() const;
+
+    SalesScreenView& m_view;
+    QWidget* m_screen;
+    std::function<bool()> m_workplaceLocked;
+    ReceiptModel m_model;
+    ReceiptEditing m_editing{m_model};
+    GoodsGridModel* m_gridModel = nullptr;
+    std::unique_ptr<TfmCountInput> m_countInput;
+    std::unique_ptr<TfmDiscountInput> m_discountInput;
+    QPointer<TfmNumKeyboard> m_numKeyboard;
+    QString m_optionsFile;
+};
+
+}  // namespace orkal::app
