@@ -2,6 +2,7 @@
 
 #include "app/uLockedMessage.h"
 #include "db/uDataModule.h"
+#include "db/UpgradeSchema.h"
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
@@ -111,6 +112,8 @@ void TfmReg::FirstShow() {
     if (m_env.dataModule)
         settings = ReadStartSettings(*m_env.dataModule, m_env.markTypeName);
     ApplyStartSettings(settings);
+    if (m_env.dataModule)
+        db::UpgradeSchema(*m_env.dataModule, {[](const QString& text) { platform::ShowError(text); }});
 
     m_paymentMethodSign = kFullPayment;
     m_view.M_FullPay->setChecked(true);

@@ -1,5 +1,7 @@
 #include "db/uDataModule.h"
 
+#include "db/DatabaseSetup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +56,9 @@ bool TDataModule1::Connect(QString* error) {
                 CreateDatabase(m_settings.ConnectParams());
         }
         m_main.database.Connect();
-        EnsureOptionsTable(m_main.database);
+        // A new file, or a database created elsewhere but never filled, gets the full schema.
+        if (IsEmptyDatabase(m_main))
+            PrepareNewDatabase(m_main);
         return true;
     } catch (const DbError& e) {
         m_main.database.Disconnect();
