@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace orkal::platform {
 
 using namespace Firebird;
@@ -24,6 +26,8 @@ void FbDatabase::SetParams(FbConnectParams params) {
 }
 
 namespace {
+
+std::atomic<std::uint64_t> g_attachments{0};
 
 IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const FbConnectParams& p, bool creating) {
     IXpbBuilder* dpb = fb::Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
@@ -66,11 +70,13 @@ void FbDatabase::Connect() {
     if (m_params.address.isEmpty())
         throw DbError("Не задан адрес базы данных");
     m_attachment = OpenAttachment(m_params, false);
+    m_generation = ++g_attachments;
 }
 
 void FbDatabase::Create() {
     Disconnect();
     m_attachment = OpenAttachment(m_params, true);
+    m_generation = ++g_attachments;
 }
 
 void FbDatabase::Disconnect() noexcept {

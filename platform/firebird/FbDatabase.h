@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace Firebird {
@@ -56,6 +57,8 @@ public:
     void RollbackQuietly() noexcept;
 
     Firebird::IAttachment* Attachment() const { return m_attachment; }
+    // Changes with every attachment, so statements prepared on an earlier one are never reused.
+    std::uint64_t Generation() const { return m_generation; }
     // The active transaction, started if there is none.
     Firebird::ITransaction* ActiveTransaction();
 
@@ -63,6 +66,7 @@ private:
     FbConnectParams m_params;
     Firebird::IAttachment* m_attachment = nullptr;
     Firebird::ITransaction* m_transaction = nullptr;
+    std::uint64_t m_generation = 0;
 };
 
 }  // namespace orkal::platform
