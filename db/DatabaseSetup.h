@@ -13,4 +13,13 @@ bool IsEmptyDatabase(ConnectionSet& main);
 // the core schema or the reference rows cannot be written.
 UpgradeReport PrepareNewDatabase(ConnectionSet& main);
 
+// Creates the database file at the (file) address with the full schema. The many small DDL
+// commits run with asynchronous writes, which are switched back to synchronous at the end; a
+// file left half-made by a failure is removed. Throws DbError.
+void CreatePreparedDatabase(const platform::FbConnectParams& params);
+
+// Switches the database's forced (synchronous) writes through a short attachment of its own.
+void SetForcedWrites(platform::FbConnectParams params, bool on);
+bool ForcedWrites(ConnectionSet& set);
+
 }  // namespace orkal::db

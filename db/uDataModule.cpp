@@ -53,7 +53,7 @@ bool TDataModule1::Connect(QString* error) {
             if (file.exists() && file.size() == 0)
                 QFile::remove(address);
             if (!QFileInfo::exists(address))
-                CreateDatabase(m_settings.ConnectParams());
+                CreatePreparedDatabase(m_settings.ConnectParams());
         }
         m_main.database.Connect();
         // A new file, or a database created elsewhere but never filled, gets the full schema.

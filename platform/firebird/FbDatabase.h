@@ -20,6 +20,9 @@ struct FbConnectParams {
     QString user = "SYSDBA";
     QString password;
     int pageSize = 8192;  // used only when creating
+    // Sets the database's write mode on attach: 1 synchronous (safe against power loss), 0
+    // asynchronous (for bulk loads, switched back afterwards); -1 leaves it as it is.
+    int forcedWrites = -1;
 };
 
 // True when the address names a server ("localhost:/db.fdb", "10.0.0.2/3050:db"), false for a file path.
