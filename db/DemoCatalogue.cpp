@@ -233,8 +233,11 @@ private:
             if (c.markType != 0)
                 ++m_summary.markedGoods;
 
-            if (weighed) {
+            if (weighed)
                 ++m_summary.weightGoods;
+            // Scale labels carry the short code; a marked weighed good is found by its GTIN.
+            const bool scaleCode = weighed && c.markType == 0;
+            if (scaleCode) {
                 barcodes.Execute({id, QString::number(++weightCode)});
                 ++m_summary.barcodes;
                 if (m_summary.sampleWeightBarcode.isEmpty())
@@ -248,7 +251,7 @@ private:
                     m_summary.sampleBarcode = ean;
             }
             // Most piece goods carry a second code: a small pack's EAN-8 or another EAN-13.
-            if (i % 4 != 0 && !weighed) {
+            if (i % 4 != 0 && !scaleCode) {
                 barcodes.Execute({id, i % 8 == 1 ? NextEan8() : NextEan13()});
                 ++m_summary.barcodes;
             }
