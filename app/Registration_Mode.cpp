@@ -3,6 +3,7 @@
 #include "app/GoodsGrid.h"
 #include "app/uLockedMessage.h"
 #include "db/uDataModule.h"
+#include "db/UpgradeSchema.h"
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
@@ -119,6 +120,8 @@ void TfmReg::FirstShow() {
     if (m_env.dataModule)
         settings = ReadStartSettings(*m_env.dataModule, m_env.markTypeName);
     ApplyStartSettings(settings);
+    if (m_env.dataModule)
+        db::UpgradeSchema(*m_env.dataModule, {[](const QString& text) { platform::ShowError(text); }});
 
     m_receipt->ShowPaymentMethodSign(kFullPayment);
     m_documentKind = 3;

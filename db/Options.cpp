@@ -61,22 +61,4 @@ bool OptionsStore::SetOption(const QString& name, const QString& value) {
     }
 }
 
-void EnsureOptionsTable(platform::FbDatabase& database) {
-    platform::FbQuery q(database);
-    q.SetSql("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'OPTIONS'");
-    q.Open();
-    const bool exists = q.Field(0).AsInt() > 0;
-    q.Close();
-    if (exists)
-        return;
-    q.SetSql("CREATE TABLE OPTIONS (OPTION_NAME VARCHAR(30), OPTION_VALUE VARCHAR(50))");
-    try {
-        q.Execute();
-        database.Commit();
-    } catch (const DbError&) {
-        database.RollbackQuietly();
-        throw;
-    }
-}
-
 }  // namespace orkal::db

@@ -22,9 +22,6 @@ private:
     ConnectionSet& m_set;
 };
 
-// Creates OPTIONS when the database lacks it.
-void EnsureOptionsTable(platform::FbDatabase& database);
-
 // Trims characters up to and including the blank from both ends, as the settings store and the
 // legacy file reader do.
 QString TrimBlanksAndControls(const QString& text);

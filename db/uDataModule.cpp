@@ -1,5 +1,7 @@
 #include "db/uDataModule.h"
 
+#include "db/DatabaseSetup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +53,12 @@ bool TDataModule1::Connect(QString* error) {
             if (file.exists() && file.size() == 0)
                 QFile::remove(address);
             if (!QFileInfo::exists(address))
-                CreateDatabase(m_settings.ConnectParams());
+                CreatePreparedDatabase(m_settings.ConnectParams());
         }
         m_main.database.Connect();
-        EnsureOptionsTable(m_main.database);
+        // A new file, or a database created elsewhere but never filled, gets the full schema.
+        if (IsEmptyDatabase(m_main))
+            PrepareNewDatabase(m_main);
         return true;
     } catch (const DbError& e) {
         m_main.database.Disconnect();

@@ -19,8 +19,8 @@ public:
 
     const DatabaseSettings& Settings() const { return m_settings; }
 
-    // Creates the database file when it is missing (or empty), then connects the main set and
-    // makes sure the settings table exists. False with a readable reason when that fails; the
+    // Creates the database file when it is missing (or empty), then connects the main set; a
+    // database without tables of its own is brought to the full schema with its reference data. False with a readable reason when that fails; the
     // module stays usable without a connection and can try again. An existing file that is not
     // a database is never overwritten.
     bool Connect(QString* error = nullptr);

@@ -1,5 +1,6 @@
 // orkal-tool: service commands for engineers, sharing the workstation's libraries.
 #include "tools/DatabaseCommands.h"
+#include "tools/SchemaCommands.h"
 #include "tools/ToolCommand.h"
 #include "marking/MarkFormatCommand.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 const ToolCommand kCommands[] = {
     {"db-create", "db-create [--database PATH]            create an empty database", RunDbCreate},
+    {"db-upgrade", "db-upgrade [--database PATH]           bring a database to the current schema", RunDbUpgrade},
+    {"demo-catalogue", "demo-catalogue [--goods N] [--database PATH]   fill an empty catalogue with a demo shop",
+     RunDemoCatalogue},
     {"option", "option get NAME | set NAME VALUE [--database PATH]   read or write a setting", RunOption},
     {"mark-format", "mark-format TYPE CODE                   how a marking code is read (JSON)",
      [](ToolContext& ctx) {

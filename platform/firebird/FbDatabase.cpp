@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace orkal::platform {
 
 using namespace Firebird;
@@ -25,6 +27,8 @@ void FbDatabase::SetParams(FbConnectParams params) {
 
 namespace {
 
+std::atomic<std::uint64_t> g_attachments{0};
+
 IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const FbConnectParams& p, bool creating) {
     IXpbBuilder* dpb = fb::Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(st, isc_dpb_user_name, p.user.toUtf8().constData());
@@ -32,6 +36,8 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const FbConnectParams& p, bool cre
         dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
     dpb->insertString(st, isc_dpb_lc_ctype, "WIN1251");
     dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+    if (p.forcedWrites >= 0)
+        dpb->insertInt(st, isc_dpb_force_write, p.forcedWrites);
     if (creating) {
         dpb->insertString(st, isc_dpb_set_db_charset, "WIN1251");
         dpb->insertInt(st, isc_dpb_page_size, p.pageSize);
@@ -66,11 +72,13 @@ void FbDatabase::Connect() {
     if (m_params.address.isEmpty())
         throw DbError("Не задан адрес базы данных");
     m_attachment = OpenAttachment(m_params, false);
+    m_generation = ++g_attachments;
 }
 
 void FbDatabase::Create() {
     Disconnect();
     m_attachment = OpenAttachment(m_params, true);
+    m_generation = ++g_attachments;
 }
 
 void FbDatabase::Disconnect() noexcept {

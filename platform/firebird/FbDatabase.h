@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace Firebird {
@@ -19,6 +20,9 @@ struct FbConnectParams {
     QString user = "SYSDBA";
     QString password;
     int pageSize = 8192;  // used only when creating
+    // Sets the database's write mode on attach: 1 synchronous (safe against power loss), 0
+    // asynchronous (for bulk loads, switched back afterwards); -1 leaves it as it is.
+    int forcedWrites = -1;
 };
 
 // True when the address names a server ("localhost:/db.fdb", "10.0.0.2/3050:db"), false for a file path.
@@ -56,6 +60,8 @@ public:
     void RollbackQuietly() noexcept;
 
     Firebird::IAttachment* Attachment() const { return m_attachment; }
+    // Changes with every attachment, so statements prepared on an earlier one are never reused.
+    std::uint64_t Generation() const { return m_generation; }
     // The active transaction, started if there is none.
     Firebird::ITransaction* ActiveTransaction();
 
@@ -63,6 +69,7 @@ private:
     FbConnectParams m_params;
     Firebird::IAttachment* m_attachment = nullptr;
     Firebird::ITransaction* m_transaction = nullptr;
+    std::uint64_t m_generation = 0;
 };
 
 }  // namespace orkal::platform

@@ -70,7 +70,7 @@ QTime DecodeTime(ISC_TIME time) {
 
 struct FbQuery::Impl {
     IStatement* statement = nullptr;
-    IAttachment* preparedOn = nullptr;
+    std::uint64_t preparedOn = 0;  // attachment generation; a new attachment may reuse the old address
     IResultSet* cursor = nullptr;
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuffer;
@@ -83,7 +83,7 @@ struct FbQuery::Impl {
         if (statement)
             statement->release();
         statement = nullptr;
-        preparedOn = nullptr;
+        preparedOn = 0;
     }
 };
 
@@ -119,7 +119,7 @@ void FbQuery::Close() noexcept {
 
 void FbQuery::Prepare() {
     m_database.EnsureConnected();
-    if (m_impl->statement && m_impl->preparedOn == m_database.Attachment())
+    if (m_impl->statement && m_impl->preparedOn == m_database.Generation())
         return;
     m_impl->ReleaseStatement();
     const QByteArray sqlBytes = EncodeText(m_sql);
@@ -128,7 +128,7 @@ void FbQuery::Prepare() {
         m_impl->statement = m_database.Attachment()->prepare(st, tra, unsigned(sqlBytes.size()),
                                                               sqlBytes.constData(), 3,
                                                               IStatement::PREPARE_PREFETCH_METADATA);
-        m_impl->preparedOn = m_database.Attachment();
+        m_impl->preparedOn = m_database.Generation();
         m_impl->statementType = m_impl->statement->getType(st);
         m_impl->outMeta = m_impl->statement->getOutputMetadata(st);
         m_impl->outBuffer.assign(m_impl->outMeta->getMessageLength(st), 0);

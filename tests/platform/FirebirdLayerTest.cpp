@@ -142,6 +142,19 @@ TEST_F(FirebirdLayer, PlanNamesTheIndex) {
     EXPECT_TRUE(q.Plan().contains("INDEX (T_ID)")) << q.Plan().toStdString();
 }
 
+TEST_F(FirebirdLayer, QueryKeepsWorkingAcrossReconnects) {
+    // A new attachment can land at the address of the old one; the statement must be prepared anew.
+    FbQuery q(db);
+    q.SetSql("SELECT COUNT(*) FROM T");
+    for (int i = 0; i < 5; ++i) {
+        q.Open();
+        EXPECT_EQ(q.Field(0).AsInt(), 0);
+        q.Close();
+        db.Disconnect();
+        db.Connect();
+    }
+}
+
 TEST(FirebirdAddress, ServerAndFileAddresses) {
     struct Case {
         const char* address;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 using orkal::testing::TempFolder;
 
@@ -72,4 +73,31 @@ TEST(OrkalTool, MarkFormatPrintsOneJsonObjectAcceptedOrNot) {
     const ToolRun refused = RunTool({"mark-format", "5", "0102900000"});
     EXPECT_EQ(refused.exitCode, 0);
     EXPECT_TRUE(refused.out.startsWith("{\"failed\":1,\"formatted\":\"\"")) << refused.out.toStdString();
+}
+
+TEST(OrkalTool, DemoCatalogueFillsANewDatabaseOnceAndPrintsThePasswords) {
+    TempFolder tmp;
+    const QString db = tmp.File("DB/demo.fdb");
+    const ToolRun filled = RunTool({"demo-catalogue", "--goods", "120", "--database", db});
+    EXPECT_EQ(filled.exitCode, 0) << filled.err.toStdString();
+    EXPECT_TRUE(filled.out.contains("120 товаров")) << filled.out.toStdString();
+    EXPECT_TRUE(filled.out.contains(QRegularExpression("Администратор \\(админ\\): \\S{10}\n")));
+    EXPECT_TRUE(filled.out.contains(QRegularExpression("\\(кассир\\): \\S{10}\n")));
+
+    const ToolRun again = RunTool({"demo-catalogue", "--goods", "10", "--database", db});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("уже есть товары")) << again.err.toStdString();
+
+    for (const char* bad : {"0", "many", "2000000"})
+        EXPECT_EQ(RunTool({"demo-catalogue", "--goods", bad, "--database", db}).exitCode, 2) << bad;
+}
+
+TEST(OrkalTool, DbUpgradeOnACurrentDatabaseRunsOnlyTheAlwaysSteps) {
+    TempFolder tmp;
+    const QString db = tmp.File("shop.fdb");
+    ASSERT_EQ(RunTool({"db-create", "--database", db}).exitCode, 0);
+    const ToolRun upgrade = RunTool({"db-upgrade", "--database", db});
+    EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
+    EXPECT_TRUE(upgrade.out.contains("changed steps: 21 24 32\nfailed steps: -\nadded: -\nresult: true"))
+        << upgrade.out.toStdString();
 }

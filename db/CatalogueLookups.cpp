@@ -1,0 +1,29 @@
+#include "db/CatalogueLookups.h"
+
+#include "db/CodeTables.h"
+
+namespace orkal::db {
+
+int GoodVatNumber(ConnectionSet& main, int goodId) {
+    auto& q = main.query;
+    q.Close();
+    q.SetSql("SELECT GOOD_NALOG FROM GOODS WHERE GOOD_ID = ?");
+    q.Open({goodId});
+    const QString stored = q.Eof() ? QString() : q.Field("GOOD_NALOG").AsString();
+    q.Close();
+    return VatNumberFromStored(stored);
+}
+
+int GoodParentGroup(ConnectionSet& main, int goodId) {
+    auto& q = main.query;
+    q.Close();
+    q.SetSql("SELECT GOOD_NAME, GOOD_ISGOOD, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ID = ?");
+    q.Open({goodId});
+    int result = kNoSuchEntry;
+    if (!q.Eof())
+        result = q.Field("GOOD_ISGOOD").AsInt() == 0 ? kEntryIsGroup : q.Field("GOOD_PARENTGROUP").AsInt();
+    q.Close();
+    return result;
+}
+
+}  // namespace orkal::db

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/ConnectionSet.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace orkal::db {
+
+struct DemoOptions {
+    int goods = 2000;
+    std::uint32_t seed = 20261212;  // the same seed gives the same catalogue (passwords aside)
+};
+
+struct DemoSummary {
+    int groups = 0, goods = 0, barcodes = 0, weightGoods = 0, markedGoods = 0, counterparties = 0;
+    QString adminName, adminPassword, cashierName, cashierPassword;
+    QString weightPrefix;         // the weight-barcode prefix set for the demo
+    QString sampleBarcode;        // an EAN-13 of a piece good
+    QString sampleWeightBarcode;  // a scale label: prefix, item code, weight 1.250 kg, check digit
+};
+
+// Fills a current, empty catalogue with a realistic demo shop: nested groups, goods with valid
+// EAN-13/EAN-8 barcodes, weighed goods with short scale codes, several units, VAT rates,
+// countries and mark types, an administrator and a cashier with fresh random passwords (stored
+// hashed), and counterparties. Refuses (DbError) a database that already holds goods; rolls back
+// on any failure.
+DemoSummary FillDemoCatalogue(ConnectionSet& main, const DemoOptions& options);
+
+// The same on the database at the address, with asynchronous writes during the load (switched
+// back to synchronous afterwards, also after a failure).
+DemoSummary FillDemoDatabase(const platform::FbConnectParams& params, const DemoOptions& options);
+
+// The digits with their EAN check digit appended (7 → EAN-8, 12 → EAN-13).
+QString WithEanCheckDigit(const QString& digits);
+bool HasValidEanCheckDigit(const QString& code);
+
+}  // namespace orkal::db

@@ -1,0 +1,287 @@
+#include "db/PreparedSchema.h"
+
+#include "platform/firebird/FbQuery.h"
+
+namespace orkal::db {
+
+namespace {
+
+const char* const kProcedures[] = {
+    // Goods and groups: 1 adds, 2 changes the row IG_ID, 3 deletes it with its barcodes.
+    R"(CREATE OR ALTER PROCEDURE GOODS_IO_PROC (
+        IG_MODE INTEGER, IG_ID INTEGER, IG_NAME VARCHAR(80), IG_PRICE VARCHAR(10), IG_W VARCHAR(3),
+        IG_TYPE VARCHAR(5), IG_EDIZM VARCHAR(10), IG_NALOG VARCHAR(8), IG_ISGOOD INTEGER,
+        IG_PARENTGROUP INTEGER, IG_COUNTRY_CODE VARCHAR(3), IG_MARKTYPE SMALLINT)
+    AS
+    BEGIN
+      IF (IG_MODE = 1) THEN
+        INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, GOOD_TYPE, GOOD_EDIZM, GOOD_NALOG,
+                           GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_COUNTRY_CODE, GOOD_MARKTYPE)
+        VALUES (:IG_ID, :IG_NAME, :IG_PRICE, :IG_W, :IG_TYPE, :IG_EDIZM, :IG_NALOG,
+                :IG_ISGOOD, :IG_PARENTGROUP, :IG_COUNTRY_CODE, :IG_MARKTYPE);
+      ELSE IF (IG_MODE = 2) THEN
+        UPDATE GOODS SET GOOD_NAME = :IG_NAME, GOOD_PRICE = :IG_PRICE, GOOD_W = :IG_W, GOOD_TYPE = :IG_TYPE,
+          GOOD_EDIZM = :IG_EDIZM, GOOD_NALOG = :IG_NALOG, GOOD_ISGOOD = :IG_ISGOOD,
+          GOOD_PARENTGROUP = :IG_PARENTGROUP, GOOD_COUNTRY_CODE = :IG_COUNTRY_CODE, GOOD_MARKTYPE = :IG_MARKTYPE
+        WHERE GOOD_ID = :IG_ID;
+      ELSE IF (IG_MODE = 3) THEN
+      BEGIN
+        DELETE FROM GOODS_BARCODE WHERE GOOD_ID = :IG_ID;
+        DELETE FROM GOODS WHERE GOOD_ID = :IG_ID;
+      END
+    END)",
+
+    // Barcodes (1 add, 3 delete all of a good) and countries (4 add, 5 change, 6 delete).
+    R"(CREATE OR ALTER PROCEDURE BARCODE_IO_PROC (
+        IBAR_MODE INTEGER, IBAR_G_ID INTEGER, IBAR_BARCODE VARCHAR(100), IBAR_COEFF VARCHAR(10))
+    RETURNS (O_RETURNPARAM1 INTEGER)
+    AS
+    BEGIN
+      IF (IBAR_MODE = 1) THEN
+        INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE, BARCODE_COEFF) VALUES (:IBAR_G_ID, :IBAR_BARCODE, :IBAR_COEFF);
+      ELSE IF (IBAR_MODE = 3) THEN
+        DELETE FROM GOODS_BARCODE WHERE GOOD_ID = :IBAR_G_ID;
+      ELSE IF (IBAR_MODE = 4) THEN
+        INSERT INTO COUNTRIES (COUNTRY_CODE, COUNTRY_NAME) VALUES (:IBAR_COEFF, :IBAR_BARCODE)
+        RETURNING COUNTRY_ID_RECORD INTO :O_RETURNPARAM1;
+      ELSE IF (IBAR_MODE = 5) THEN
+        UPDATE COUNTRIES SET COUNTRY_CODE = :IBAR_COEFF, COUNTRY_NAME = :IBAR_BARCODE
+        WHERE COUNTRY_ID_RECORD = :IBAR_G_ID;
+      ELSE IF (IBAR_MODE = 6) THEN
+        DELETE FROM COUNTRIES WHERE COUNTRY_ID_RECORD = :IBAR_G_ID;
+    END)",
+
+    // Mode 1: how many barcodes the good has; mode 2: the one at position I_RECNUM (1-based).
+    R"(CREATE OR ALTER PROCEDURE BARCODE_RECEIVING_PROC (I_MODE INTEGER, I_GOOD_ID INTEGER, I_RECNUM INTEGER)
+    RETURNS (O_RECCOUNT INTEGER, O_BARCODE VARCHAR(32))
+    AS
+    BEGIN
+      IF (I_MODE = 1) THEN
+        SELECT COUNT(*) FROM GOODS_BARCODE WHERE GOOD_ID = :I_GOOD_ID INTO :O_RECCOUNT;
+      ELSE IF (I_MODE = 2 AND I_RECNUM > 0) THEN
+        SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE GOOD_ID = :I_GOOD_ID
+        ORDER BY GOOD_BARCODE ROWS :I_RECNUM TO :I_RECNUM INTO :O_BARCODE;
+    END)",
+
+    R"(CREATE OR ALTER PROCEDURE BARCODE_PREFIX_IO (I_MODE INTEGER, I_PREFIX INTEGER)
+    AS
+    BEGIN
+      IF (I_MODE = 1) THEN
+        DELETE FROM BARCODE_WEIGHT_PREFIX;
+      ELSE IF (I_MODE = 2) THEN
+        INSERT INTO BARCODE_WEIGHT_PREFIX (PREF) VALUES (:I_PREFIX);
+    END)",
+
+    // A code above every one in use, so the caller can take it unchanged as a new GOOD_ID.
+    R"(CREATE OR ALTER PROCEDURE MAX_GOOD_ID_PROC
+    RETURNS (O_MAX_GOOD_ID INTEGER)
+    AS
+    BEGIN
+      SELECT COALESCE(MAX(GOOD_ID), 0) + 1 FROM GOODS INTO :O_MAX_GOOD_ID;
+    END)",
+
+    R"(CREATE OR ALTER PROCEDURE GOOD_DELETE (I_GOOD_ID INTEGER)
+    AS
+    BEGIN
+      DELETE FROM GOODS_BARCODE WHERE GOOD_ID = :I_GOOD_ID;
+      DELETE FROM GOODS WHERE GOOD_ID = :I_GOOD_ID;
+    END)",
+
+    R"(CREATE OR ALTER PROCEDURE PARENTGROUP_CHANGE_PROC (I_GOOD_ID INTEGER, I_GOOD_PARENTGROUP INTEGER)
+    AS
+    BEGIN
+      UPDATE GOODS SET GOOD_PARENTGROUP = :I_GOOD_PARENTGROUP WHERE GOOD_ID = :I_GOOD_ID;
+    END)",
+
+    R"(CREATE OR ALTER PROCEDURE DELETE_ALL_BARCODES
+    AS
+    BEGIN
+      DELETE FROM GOODS_BARCODE;
+    END)",
+
+    // Cashiers: 1 adds, 2 changes (a NULL password keeps the stored one), 3 deletes.
+    R"(CREATE OR ALTER PROCEDURE USERS_IO_PROC (
+        F_VIBOR INTEGER, F_USER_ID INTEGER, F_USER_FIO VARCHAR(50), F_USER_INN VARCHAR(12),
+        F_USER_POST VARCHAR(50), F_USER_PASSWORD VARCHAR(200), F_USER_BARCODE VARCHAR(50),
+        F_USER_RIGHTS VARCHAR(10))
+    RETURNS (O_USER_ID INTEGER)
+    AS
+    BEGIN
+      IF (F_VIBOR = 1) THEN
+        INSERT INTO USERS (USER_FIO, USER_INN, USER_POST, USER_PASSWORD, USER_BARCODE, USER_RIGHTS)
+        VALUES (:F_USER_FIO, :F_USER_INN, :F_USER_POST, :F_USER_PASSWORD, :F_USER_BARCODE, :F_USER_RIGHTS)
+        RETURNING USER_ID INTO :O_USER_ID;
+      ELSE IF (F_VIBOR = 2) THEN
+      BEGIN
+        UPDATE USERS SET USER_FIO = :F_USER_FIO, USER_INN = :F_USER_INN, USER_POST = :F_USER_POST,
+          USER_PASSWORD = COALESCE(:F_USER_PASSWORD, USER_PASSWORD), USER_BARCODE = :F_USER_BARCODE,
+          USER_RIGHTS = :F_USER_RIGHTS
+        WHERE USER_ID = :F_USER_ID;
+        O_USER_ID = F_USER_ID;
+      END
+      ELSE IF (F_VIBOR = 3) THEN
+      BEGIN
+        DELETE FROM USERS WHERE USER_ID = :F_USER_ID;
+        O_USER_ID = F_USER_ID;
+      END
+    END)",
+
+    // The company data is one row.
+    R"(CREATE OR ALTER PROCEDURE COMPANY_EDIT_PROC (
+        I_COMPANY_NAME VARCHAR(250), I_COMPANY_FULLNAME VARCHAR(250), I_COMPANY_INN VARCHAR(12),
+        I_BOSS_POST VARCHAR(100), I_BOSS_FIO VARCHAR(100), I_SALESPOINT_INFO VARCHAR(250))
+    AS
+    BEGIN
+      DELETE FROM COMPANY_INFO;
+      INSERT INTO COMPANY_INFO (COMPANY_NAME, COMPANY_FULLNAME, COMPANY_INN, BOSS_POST, BOSS_FIO, SALESPOINT_INFO)
+      VALUES (:I_COMPANY_NAME, :I_COMPANY_FULLNAME, :I_COMPANY_INN, :I_BOSS_POST, :I_BOSS_FIO, :I_SALESPOINT_INFO);
+    END)",
+
+    R"(CREATE OR ALTER PROCEDURE GOODS_TEMP_CLEAR
+    AS
+    BEGIN
+      DELETE FROM GOODS_TEMP;
+    END)",
+
+    // Mode 3 appends one good to the working list; the value column stays empty.
+    R"(CREATE OR ALTER PROCEDURE GOODS_TEMP_EDIT (
+        I_MODE INTEGER, I_ID INTEGER, I_NAME VARCHAR(80), I_COUNTRY VARCHAR(100), I_EDIZM VARCHAR(10),
+        I_PRICE VARCHAR(15))
+    AS
+    BEGIN
+      IF (I_MODE = 3) THEN
+        INSERT INTO GOODS_TEMP (G_ID, G_NAME, G_COUNTRY, G_EDIZM, G_PRICE)
+        VALUES (:I_ID, :I_NAME, :I_COUNTRY, :I_EDIZM, :I_PRICE);
+    END)",
+
+    // Status of a warehouse document by kind and number: 0 new (no row), else DOC_CHECK_TYPE.
+    R"(CREATE OR ALTER PROCEDURE DOC_STATUS_PROC (I_DT INTEGER, I_DN INTEGER)
+    RETURNS (O_DS INTEGER, O_DID INTEGER)
+    AS
+    BEGIN
+      O_DS = 0;
+      O_DID = 0;
+      SELECT FIRST 1 DOC_ID, COALESCE(DOC_CHECK_TYPE, 0) FROM DOCUMENTS
+      WHERE DOC_TYPE = :I_DT AND DOC_NUMBER = :I_DN
+      ORDER BY DOC_ID
+      INTO :O_DID, :O_DS;
+    END)",
+
+    // Whether the working list holds no position with a value. I_DT is the kind index (0
+    // inventory, whose value is the counted quantity); 50 + index is taken as well.
+    R"(CREATE OR ALTER PROCEDURE DOC_IS_EMPTY (I_DT INTEGER)
+    RETURNS (O_EMPTY INTEGER)
+    AS
+    BEGIN
+      O_EMPTY = 1;
+      IF (I_DT IN (0, 50)) THEN
+      BEGIN
+        IF (EXISTS(SELECT 1 FROM GOODS_TEMP WHERE TRIM(COALESCE(G_DECLAR_NUMBER, '')) <> '')) THEN
+          O_EMPTY = 0;
+      END
+      ELSE IF (EXISTS(SELECT 1 FROM GOODS_TEMP WHERE TRIM(COALESCE(G_PRICE, '')) <> '')) THEN
+        O_EMPTY = 0;
+    END)",
+
+    // Loads the lines of a stored warehouse document into the working list, the columns
+    // meaning per kind what the editor shows.
+    R"(CREATE OR ALTER PROCEDURE DOC_GOODMOVE_DRAG (I_DID INTEGER)
+    AS
+    DECLARE VARIABLE V_DT INTEGER;
+    BEGIN
+      DELETE FROM GOODS_TEMP;
+      SELECT DOC_TYPE FROM DOCUMENTS WHERE DOC_ID = :I_DID INTO :V_DT;
+      INSERT INTO GOODS_TEMP (G_ID, G_NAME, G_COUNTRY, G_EDIZM, G_PRICE, G_DECLAR_NUMBER)
+      SELECT DD.DD_GOOD_ID, COALESCE(G.GOOD_NAME, DD.DD_GOOD_NAME), C.COUNTRY_NAME, G.GOOD_EDIZM,
+        IIF(:V_DT = 50, DD.DD_GOOD_PRICE_MAIN, DD.DD_GOOD_PRICE_CURRENT),
+        IIF(:V_DT = 50, DD.DD_GOOD_PRICE_CURRENT, IIF(:V_DT = 51, DD.DD_DECLARE_NUMBER, NULL))
+      FROM DOCUMENTS_DETAIL DD
+        LEFT JOIN GOODS G ON G.GOOD_ID = DD.DD_GOOD_ID
+        LEFT JOIN COUNTRIES C ON C.COUNTRY_CODE = G.GOOD_COUNTRY_CODE
+      WHERE DD.DD_DOC_ID = :I_DID;
+    END)",
+
+    // Deletes a saved warehouse document; a posted one (or a receipt) is refused with O_DONE 0,
+    // since its stock changes would stay behind.
+    R"(CREATE OR ALTER PROCEDURE DOC_GOODMOVE_DELETE (I_DID INTEGER)
+    RETURNS (O_DONE INTEGER)
+    AS
+    DECLARE VARIABLE V_DT INTEGER;
+    DECLARE VARIABLE V_DS INTEGER;
+    BEGIN
+      O_DONE = 0;
+      SELECT DOC_TYPE, COALESCE(DOC_CHECK_TYPE, 0) FROM DOCUMENTS WHERE DOC_ID = :I_DID INTO :V_DT, :V_DS;
+      IF (V_DT BETWEEN 50 AND 53 AND V_DS <> 2) THEN
+      BEGIN
+        DELETE FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID = :I_DID;
+        DELETE FROM PORTIONS WHERE P_DOC_ID = :I_DID;
+        DELETE FROM DOCUMENTS WHERE DOC_ID = :I_DID;
+        O_DONE = 1;
+      END
+    END)",
+
+    // 1 when the good may be sold in fractions ("да" or "1"), 0 otherwise or when missing.
+    R"(CREATE OR ALTER PROCEDURE GOOD_IS_WEIGHT (I_GID INTEGER)
+    RETURNS (O_WEIGHT INTEGER)
+    AS
+    BEGIN
+      O_WEIGHT = 0;
+      SELECT IIF(UPPER(TRIM(GOOD_W)) = 'ДА' OR TRIM(GOOD_W) = '1', 1, 0) FROM GOODS WHERE GOOD_ID = :I_GID
+      INTO :O_WEIGHT;
+    END)",
+
+    R"(CREATE OR ALTER PROCEDURE SUPPLIER_ISWORK (I_SID INTEGER)
+    RETURNS (O_ISWORK INTEGER)
+    AS
+    BEGIN
+      O_ISWORK = 0;
+      SELECT IIF(SU_WORK = 1, 1, 0) FROM SUPPLIERS WHERE SU_ID = :I_SID INTO :O_ISWORK;
+    END)",
+
+    // Mode 1 adds a counterparty and returns its id; mode 2 changes the row I_ID.
+    R"(CREATE OR ALTER PROCEDURE SUPPLIERS_EDIT (
+        I_MODE INTEGER, I_ID INTEGER, I_NAMEFULL VARCHAR(250), I_NAMESHORT VARCHAR(100), I_INN VARCHAR(12),
+        I_CONTACTS VARCHAR(250), I_PERSON VARCHAR(100), I_WORK SMALLINT)
+    RETURNS (O_SID INTEGER)
+    AS
+    BEGIN
+      IF (I_MODE = 1) THEN
+        INSERT INTO SUPPLIERS (SU_NAMEFULL, SU_NAMESHORT, SU_INN, SU_CONTACTS, SU_PERSON, SU_WORK)
+        VALUES (:I_NAMEFULL, :I_NAMESHORT, :I_INN, :I_CONTACTS, :I_PERSON, :I_WORK)
+        RETURNING SU_ID INTO :O_SID;
+      ELSE IF (I_MODE = 2) THEN
+      BEGIN
+        UPDATE SUPPLIERS SET SU_NAMEFULL = :I_NAMEFULL, SU_NAMESHORT = :I_NAMESHORT, SU_INN = :I_INN,
+          SU_CONTACTS = :I_CONTACTS, SU_PERSON = :I_PERSON, SU_WORK = :I_WORK
+        WHERE SU_ID = :I_ID;
+        O_SID = I_ID;
+      END
+    END)",
+};
+
+}  // namespace
+
+std::span<const char* const> PreparedProcedures() { return kProcedures; }
+
+void CreatePreparedSchema(platform::FbDatabase& database) {
+    platform::FbQuery q(database);
+    try {
+        // Tables first, committed, so the procedures compile against them.
+        for (const char* sql : PreparedTables()) {
+            q.SetSql(QString::fromUtf8(sql));
+            q.Execute();
+        }
+        database.Commit();
+        for (const char* sql : PreparedProcedures()) {
+            q.SetSql(QString::fromUtf8(sql));
+            q.Execute();
+        }
+        database.Commit();
+    } catch (const platform::DbError&) {
+        q.Close();
+        database.RollbackQuietly();
+        throw;
+    }
+}
+
+}  // namespace orkal::db

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "db/ConnectionSet.h"
+
+#include <QStringList>
+
+namespace orkal::db {
+
+// What the program adds beyond the upgrade table, for new and older databases alike: the
+// indexes the catalogue lookups and stock procedures rely on for speed, and a few text columns
+// widened where the values now written are longer (password hashes, long serial numbers, long
+// country names). Each item is probed first and runs in its own transaction; one that fails is
+// rolled back and skipped. Returns the items that ran.
+QStringList EnsureSchemaExtras(ConnectionSet& main);
+
+// Names of the indexes above, for the plan checks.
+namespace index {
+inline constexpr const char* kBarcodeTrimmed = "IDX_GOODS_BARCODE_TRIMMED";
+inline constexpr const char* kNameUpper = "IDX_GOODS_NAME_UPPER";
+}  // namespace index
+
+}  // namespace orkal::db

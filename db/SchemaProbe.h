@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/firebird/FbQuery.h"
+
+#include <QString>
+
+namespace orkal::db {
+
+// Looks database objects up in the system tables, as stored there (upper case). Throws DbError.
+class SchemaProbe {
+public:
+    explicit SchemaProbe(platform::FbQuery& query) : m_query(query) {}
+
+    bool TableExists(const QString& table);
+    bool ColumnExists(const QString& table, const QString& column);
+    bool ProcedureExists(const QString& name);
+    bool SequenceExists(const QString& name);
+    bool TriggerExists(const QString& name);
+    bool IndexExists(const QString& name);
+    // Number of inputs / outputs of a procedure; 0 for a missing one.
+    int ProcedureInputs(const QString& name);
+    int ProcedureOutputs(const QString& name);
+
+    struct ColumnType {
+        int fieldType = 0;  // RDB$FIELD_TYPE: 37 VARCHAR, 14 CHAR, ...
+        int length = 0;     // characters for texts
+    };
+    // Type of a column; fieldType 0 when the column is missing.
+    ColumnType TypeOf(const QString& table, const QString& column);
+
+private:
+    bool HasRow(const QString& sql, const QString& a, const QString& b = {});
+    int IntOrZero(const QString& sql, const QString& name);
+
+    platform::FbQuery& m_query;
+};
+
+}  // namespace orkal::db

@@ -1,0 +1,284 @@
+#include "db/UpgradeSchema.h"
+
+#include "db/SchemaExtras.h"
+#include "db/SchemaProbe.h"
+#include "db/UpgradeStatements.h"
+#include "db/uDataModule.h"
+
+#include <span>
+
+namespace orkal::db {
+
+using platform::DbError;
+namespace up = upgrade;
+
+namespace {
+
+// Retaining keeps the main transaction context; Hard ends it (commit or rollback).
+enum class Ending { Retaining, Hard };
+
+class Upgrader;
+
+struct Step {
+    int number;
+    Ending ending;
+    // Probes and, when needed, runs the step's statements; returns whether anything ran.
+    bool (*run)(Upgrader&);
+};
+
+class Upgrader {
+public:
+    Upgrader(ConnectionSet& main, const UpgradeOptions& options)
+        : m_set(main), m_options(options), m_probe(main.query) {}
+
+    SchemaProbe& Probe() { return m_probe; }
+    const UpgradeOptions& Options() const { return m_options; }
+
+    void Exec(const char* sql) {
+        m_set.query.Close();
+        m_set.query.SetSql(QString::fromUtf8(sql));
+        m_set.query.Execute();
+    }
+    void Commit(Ending e) { e == Ending::Retaining ? m_set.database.CommitRetaining() : m_set.database.Commit(); }
+    void Rollback(Ending e) noexcept {
+        m_set.query.Close();
+        try {
+            e == Ending::Retaining ? m_set.database.RollbackRetaining() : m_set.database.Rollback();
+        } catch (const DbError&) {
+            m_set.database.RollbackQuietly();
+        }
+    }
+
+    // Adds a column when it is missing.
+    bool AddColumn(const char* table, const char* column, const char* sql) {
+        if (m_probe.ColumnExists(table, column))
+            return false;
+        Exec(sql);
+        return true;
+    }
+    int CountColumns(const char* table) {
+        m_set.query.Close();
+        m_set.query.SetSql("SELECT COUNT(RDB$FIELD_NAME) CF FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?");
+        m_set.query.Open({QString::fromUtf8(table)});
+        const int count = m_set.query.Field("CF").AsInt();
+        m_set.query.Close();
+        return count;
+    }
+    bool CreateTable(const char* table, const char* sql) {
+        if (m_probe.TableExists(table))
+            return false;
+        Exec(sql);
+        return true;
+    }
+    bool CreateProcedure(const char* name, const char* sql) {
+        if (m_probe.ProcedureExists(name))
+            return false;
+        Exec(sql);
+        return true;
+    }
+    bool CreateTrigger(const char* name, const char* sql) {
+        if (m_probe.TriggerExists(name))
+            return false;
+        Exec(sql);
+        return true;
+    }
+
+    UpgradeReport Run(std::span<const Step> steps) {
+        UpgradeReport report;
+        for (const Step& step : steps) {
+            try {
+                const bool changed = step.run(*this);
+                m_set.query.Close();
+                Commit(step.ending);
+                if (changed)
+                    report.changed.push_back(step.number);
+                report.result = true;
+            } catch (const DbError& e) {
+                Rollback(step.ending);
+                report.failed.push_back(step.number);
+                report.errors << QString("step %1: %2").arg(step.number).arg(e.Message());
+                report.result = false;
+            }
+        }
+        return report;
+    }
+
+private:
+    ConnectionSet& m_set;
+    const UpgradeOptions& m_options;
+    SchemaProbe m_probe;
+};
+
+// Step 20: the older seven-column counterparties become suppliers, and SU_WORK changes meaning
+// from "archived" to "in use". Each statement is committed; a failure skips the rest.
+bool ConvertSuppliers(Upgrader& u) {
+    // Seven columns is the older layout; afterwards there are eleven, so this runs once.
+    if (u.CountColumns("SUPPLIERS") != 7)
+        return false;
+    u.Exec("ALTER TABLE SUPPLIERS ADD SU_MOBILTEL VARCHAR(10), ADD SU_SUPPLIER SMALLINT, ADD SU_BUYER SMALLINT, "
+           "ADD SU_LOYALTYPROG SMALLINT;");
+    u.Commit(Ending::Retaining);
+    u.Exec("UPDATE SUPPLIERS SET SU_SUPPLIER=1;");
+    u.Commit(Ending::Retaining);
+    for (const char* sql : {"UPDATE SUPPLIERS SET SU_WORK=2  WHERE COALESCE(SU_WORK,0)=0; ",
+                            "UPDATE SUPPLIERS SET SU_WORK=0  WHERE SU_WORK=1; ",
+                            "UPDATE SUPPLIERS SET SU_WORK=1  WHERE SU_WORK=2; "}) {
+        u.Exec(sql);
+        u.Commit(Ending::Hard);
+    }
+    return true;
+}
+
+const Step kSteps[] = {
+    {1, Ending::Retaining,
+     [](Upgrader& u) { return u.AddColumn("DOCUMENTS", "DOC_GC_NUMBER", "ALTER TABLE DOCUMENTS  ADD DOC_GC_NUMBER INTEGER;"); }},
+    {2, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS", "DOC_GC_PREFNUMBER", "ALTER TABLE DOCUMENTS  ADD DOC_GC_PREFNUMBER VARCHAR(10);");
+     }},
+    {3, Ending::Retaining,
+     [](Upgrader& u) { return u.AddColumn("DOCUMENTS", "DOC_SNO", "ALTER TABLE DOCUMENTS  ADD DOC_SNO SMALLINT;"); }},
+    {4, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_GTIN", "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_GTIN VARCHAR(14);");
+     }},
+    {5, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_SERIAL_GTIN",
+                            "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_SERIAL_GTIN VARCHAR(14);");
+     }},
+    {6, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_DM_FULL", "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_DM_FULL VARCHAR(150);");
+     }},
+    {7, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_MARKTYPE", "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_MARKTYPE SMALLINT;");
+     }},
+    {8, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_GOOD_EDIZM", "ALTER TABLE DOCUMENTS_DETAIL ADD DD_GOOD_EDIZM SMALLINT;");
+     }},
+    {9, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_TAXRATE", "ALTER TABLE DOCUMENTS_DETAIL ADD DD_TAXRATE SMALLINT;");
+     }},
+    {10, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_COUNTRY_CODE",
+                            "ALTER TABLE DOCUMENTS_DETAIL ADD DD_COUNTRY_CODE SMALLINT;");
+     }},
+    {11, Ending::Retaining,
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_FRACTIONAL_COUNT",
+                            "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_FRACTIONAL_COUNT VARCHAR(15);");
+     }},
+    // Any other number of inputs is an older shape of the sale-line writer.
+    {12, Ending::Retaining,
+     [](Upgrader& u) {
+         if (u.Probe().ProcedureInputs("DOC_DETAIL_WRITE_PROC") == 15)
+             return false;
+         u.Exec(up::kDocDetailWriteProc);
+         return true;
+     }},
+    {13, Ending::Retaining,
+     [](Upgrader& u) {
+         if (u.Probe().ProcedureOutputs("GOOD_DATA") >= 8)
+             return false;
+         u.Exec(up::kGoodData);
+         return true;
+     }},
+    {14, Ending::Retaining, [](Upgrader& u) { return u.CreateTable("GOODSCHECK_SETTINGS", up::kGoodsCheckSettingsTable); }},
+    {15, Ending::Hard, [](Upgrader& u) { return u.CreateTable("MARKCODESOLD", up::kMarkCodeSoldTable); }},
+    {16, Ending::Retaining,
+     [](Upgrader& u) { return u.CreateProcedure("GOODSCHECKSETTINGS_WRITE", up::kGoodsCheckSettingsWrite); }},
+    {17, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("DOCUMENTS_ADD_RECORD", up::kDocumentsAddRecord); }},
+    {18, Ending::Retaining, [](Upgrader& u) { return u.CreateTable("GOODSCHECK", up::kGoodsCheckTable); }},
+    {19, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("GOODSCHECK_EDIT", up::kGoodsCheckEdit); }},
+    {20, Ending::Retaining, ConvertSuppliers},
+    {21, Ending::Hard,
+     [](Upgrader& u) {
+         u.Exec("DELETE FROM GOODS_TEMP;");
+         return true;
+     }},
+    {22, Ending::Hard,
+     [](Upgrader& u) { return u.AddColumn("GOODS_TEMP", "G_BARCODE", "ALTER TABLE GOODS_TEMP ADD G_BARCODE VARCHAR(32);"); }},
+    {23, Ending::Hard,
+     [](Upgrader& u) { return u.AddColumn("GOODS_TEMP", "G_RECORD_ID", "ALTER TABLE GOODS_TEMP ADD G_RECORD_ID INTEGER;"); }},
+    // Restarting here, with the list emptied in step 21, numbers the scratch rows from 1 again.
+    {24, Ending::Hard,
+     [](Upgrader& u) {
+         u.Exec(u.Probe().SequenceExists("GEN_RECORD_ID") ? "ALTER SEQUENCE GEN_RECORD_ID RESTART WITH 0;"
+                                                           : "CREATE SEQUENCE GEN_RECORD_ID;");
+         return true;
+     }},
+    {25, Ending::Hard, [](Upgrader& u) { return u.CreateTrigger("GOODS_TEMP_BI", up::kGoodsTempTrigger); }},
+    {26, Ending::Hard, [](Upgrader& u) { return u.CreateProcedure("GOODS_TEMP_ADDRECORD", up::kGoodsTempAddRecord); }},
+    // Only a VARCHAR shorter than 50 is widened; CHAR and wider columns are left as they are.
+    {27, Ending::Hard,
+     [](Upgrader& u) {
+         if (!u.Probe().TableExists("OPTIONS")) {
+             u.Exec(up::kOptionsTable);
+             return true;
+         }
+         const auto type = u.Probe().TypeOf("OPTIONS", "OPTION_VALUE");
+         if (type.fieldType != 37 || type.length >= 50)
+             return false;
+         u.Exec(" ALTER TABLE OPTIONS ALTER OPTION_VALUE TYPE VARCHAR(50);");
+         return true;
+     }},
+    {28, Ending::Retaining,
+     [](Upgrader& u) { return u.CreateTable("QUANTITYMEASURESUSED", up::kQuantityMeasuresUsedTable); }},
+    {29, Ending::Retaining,
+     [](Upgrader& u) { return u.AddColumn("GOODS", "GOOD_EDIZM_FFD", "ALTER TABLE GOODS ADD GOOD_EDIZM_FFD SMALLINT;"); }},
+    {30, Ending::Retaining,
+     [](Upgrader& u) { return u.AddColumn("GOODS", "GOOD_PACKCOUNT", "ALTER TABLE GOODS ADD GOOD_PACKCOUNT INTEGER;"); }},
+    {31, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("DOC_WRITE", up::kDocWrite); }},
+    {32, Ending::Retaining,
+     [](Upgrader& u) {
+         u.Exec(up::kDocDetailWrite);
+         return true;
+     }},
+    {33, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("GOOD_IS_WEIGHT_12", up::kGoodIsWeight12); }},
+    {34, Ending::Hard, [](Upgrader& u) { return u.CreateProcedure("DOC_GOODMOVE_SAVE_12", up::kDocGoodMoveSave12); }},
+    {35, Ending::Hard, [](Upgrader& u) { return u.CreateProcedure("DOC_GOODMOVE_BACK_12", up::kDocGoodMoveBack12); }},
+    {36, Ending::Hard, [](Upgrader& u) { return u.CreateTable("CDN_UPDATE", up::kCdnUpdateTable); }},
+    {37, Ending::Hard, [](Upgrader& u) { return u.CreateTable("CDN_AREAS", up::kCdnAreasTable); }},
+    {38, Ending::Hard,
+     [](Upgrader& u) {
+         if (u.Probe().SequenceExists("GEN_CDNQUERY_ID"))
+             return false;
+         u.Exec("CREATE SEQUENCE GEN_CDNQUERY_ID;");
+         return true;
+     }},
+    {39, Ending::Hard, [](Upgrader& u) { return u.CreateTrigger("CDN_UPDATE_BI", up::kCdnUpdateTrigger); }},
+    {40, Ending::Hard,
+     [](Upgrader& u) {
+         if (u.Probe().ProcedureExists("CDNAREAS_UPDATE"))
+             return false;
+         try {
+             u.Exec(up::kCdnAreasUpdate);
+         } catch (const DbError&) {
+             if (u.Options().showError)
+                 u.Options().showError("Error");
+             throw;
+         }
+         return true;
+     }},
+    {41, Ending::Hard, [](Upgrader& u) { return u.CreateTable("MARKTYPEUSED", up::kMarkTypeUsedTable); }},
+};
+
+}  // namespace
+
+UpgradeReport RunUpgrade(ConnectionSet& main, const UpgradeOptions& options) {
+    Upgrader upgrader(main, options);
+    UpgradeReport report = upgrader.Run(kSteps);
+    report.extras = EnsureSchemaExtras(main);
+    return report;
+}
+
+bool UpgradeSchema(TDataModule1& module, const UpgradeOptions& options) {
+    return RunUpgrade(module.Main(), options).result;
+}
+
+}  // namespace orkal::db
