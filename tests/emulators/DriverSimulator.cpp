@@ -211,6 +211,7 @@ pid_t SimulatorProcess::Spawn(const Launch& launch) {
     if (pid == 0) {
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (err >= 0) {
+            dup2(err, 1);
             dup2(err, 2);
         }
         execv(argv[0], argv.data());
