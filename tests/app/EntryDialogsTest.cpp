@@ -255,6 +255,8 @@ TEST_F(EntryDialogs, NumericKeyboardTypesIntoTheSalesScreenAndClosesForTheCountI
     for (const char* key : {"1", "2", ".", "3", "←"})
         keyboard->Button(key)->click();
     EXPECT_EQ(view().edFPD->text(), "12.");
+    QTest::keyClick(keyboard.data(), Qt::Key_5, Qt::NoModifier);  // typed on the keyboard window itself
+    EXPECT_EQ(view().edFPD->text(), "12.5");
     EXPECT_EQ(keyboard->Button("C")->toolTip(), "очистить поле ввода");
 
     Add("1.00", "1");
