@@ -64,7 +64,12 @@ void ReceiptModel::SetCell(int row, int column, const QString& text) {
 }
 
 bool ReceiptModel::IsActive(int row) const {
-    return row >= 1 && row < RowCount() && QStringView(m_grid[size_t(row)][kColStatus]).trimmed() == u"A";
+    if (row < 1 || row >= RowCount())
+        return false;
+    const QString& status = m_grid[size_t(row)][kColStatus];
+    if (status.size() == 1)
+        return status[0] == u'A';
+    return QStringView(status).trimmed() == u"A";
 }
 
 bool ReceiptModel::HasPositions() const {
@@ -159,9 +164,11 @@ int ReceiptModel::FindPositionRowAtPrice(const QString& goodId, const QString& p
 }
 
 QString ReceiptModel::DiscountedPrice(int sideRow, const QString& percent) {
-    QString base = Side(sideRow, kSlotBasePrice).trimmed();
-    base.replace(QLatin1Char(','), QLatin1Char('.'));
-    SetSide(sideRow, kSlotBasePrice, base);
+    QString base = Side(sideRow, kSlotBasePrice);
+    if (QStringView(base).trimmed().size() != base.size() || base.contains(QLatin1Char(','))) {
+        base = base.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        SetSide(sideRow, kSlotBasePrice, base);
+    }
     const Units p = UnitsOrZero(percent);
     if (p >= 100 * shared::kUnitsPerOne) {
         Notify(NoticeKind::Warning, kHugePercentCaption, kHugePercent);
@@ -212,7 +219,7 @@ ReceiptModel::RowResult ReceiptModel::RecalculateOwnDiscount(int row) {
 }
 
 ReceiptModel::RowResult ReceiptModel::RecalculateReceiptPercent(int row, const QString& percent) {
-    if (Side(row, kSlotBasePrice).trimmed().isEmpty())
+    if (QStringView(Side(row, kSlotBasePrice)).trimmed().isEmpty())
         SetSide(row, kSlotBasePrice, QStringLiteral("0"));
     const QString priceText = DiscountedPrice(row, percent);
     const auto price = shared::ParseUnits(priceText);

@@ -93,19 +93,26 @@ std::optional<Units> ParseUnits(QStringView text) {
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
-    Units whole = 0;
+    auto isDigit = [&](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    // Up to 18 digits fit 64 bits, which is where nearly every amount stays.
+    std::uint64_t whole = 0;
     int wholeDigits = 0;
     bool anyDigit = false;
-    auto isDigit = [&](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
     for (; i < text.size() && isDigit(i); ++i) {
         anyDigit = true;
-        if (wholeDigits > 0 || text[i] != u'0')
-            ++wholeDigits;
-        if (wholeDigits > kMaxIntegerDigits)
-            return std::nullopt;
+        const bool significant = wholeDigits > 0 || text[i] != u'0';
+        if (significant && wholeDigits == 18)
+            break;
+        wholeDigits += significant ? 1 : 0;
         whole = whole * 10 + (text[i].unicode() - u'0');
     }
-    Units fraction = 0;
+    Wide wideWhole = Wide(whole);
+    for (; i < text.size() && isDigit(i); ++i) {
+        if (++wholeDigits > kMaxIntegerDigits)
+            return std::nullopt;
+        wideWhole = wideWhole * 10 + (text[i].unicode() - u'0');
+    }
+    std::uint64_t fraction = 0;
     int fractionDigits = 0;
     bool roundUp = false;
     if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
@@ -125,7 +132,7 @@ std::optional<Units> ParseUnits(QStringView text) {
         return std::nullopt;
     for (int d = std::min(fractionDigits, kUnitDecimals); d < kUnitDecimals; ++d)
         fraction *= 10;
-    Units units = whole * kUnitsPerOne + fraction + (roundUp ? 1 : 0);
+    const Units units = wideWhole * kUnitsPerOne + Wide(fraction) + (roundUp ? 1 : 0);
     return negative ? -units : units;
 }
 
