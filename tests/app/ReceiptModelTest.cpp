@@ -5,14 +5,14 @@ namespace {
 
 using app::ReceiptModel;
 
-struct PositionSpec {
+struct GivenPosition {
     const char* price;
     const char* quantity;
     const char* kind;
     const char* discountKind;
     const char* discountValue;
 };
-struct LineSpec {
+struct ExpectedLine {
     const char* price;
     const char* quantity;
     const char* sum;
@@ -20,10 +20,10 @@ struct LineSpec {
 };
 struct RecalcCase {
     const char* name;
-    std::vector<PositionSpec> positions;
+    std::vector<GivenPosition> positions;
     const char* receiptKind;
     const char* receiptValue;
-    std::vector<LineSpec> lines;
+    std::vector<ExpectedLine> lines;
     const char* total;
     const char* discountTotal;
     int layout;
