@@ -1,7 +1,6 @@
 #include "shared/Money.h"
 
 #include <gmp.h>
-
 #include <stdexcept>
 
 namespace orkal::shared {
@@ -10,7 +9,9 @@ namespace {
 constexpr int kMaxIntegerDigits = 20;
 constexpr int kUnitDecimals = 6;
 
-Wide Abs(Wide v) { return v < 0 ? -v : v; }
+Wide Abs(Wide v) {
+    return v < 0 ? -v : v;
+}
 
 // Writes the digits of a non-negative value backwards from end; returns the first character.
 char* WriteDigits(Wide v, char* end) {
@@ -18,7 +19,7 @@ char* WriteDigits(Wide v, char* end) {
         *--end = char('0' + int(v % 10));
         v /= 10;
     }
-    std::uint64_t small = std::uint64_t(v);  // 64-bit division is far cheaper
+    std::uint64_t small = std::uint64_t(v); // 64-bit division is far cheaper
     do {
         *--end = char('0' + int(small % 10));
         small /= 10;
@@ -39,7 +40,8 @@ QString WideToText(Wide v) {
 Wide Round0Big(std::initializer_list<Wide> num, std::initializer_list<Wide> den) {
     auto load = [](mpz_t z, Wide v) {
         const bool negative = v < 0;
-        const unsigned __int128 a = negative ? (unsigned __int128)0 - (unsigned __int128)v : (unsigned __int128)v;
+        const unsigned __int128 a =
+            negative ? (unsigned __int128)0 - (unsigned __int128)v : (unsigned __int128)v;
         mpz_set_ui(z, static_cast<unsigned long>(a >> 64));
         mpz_mul_2exp(z, z, 64);
         mpz_add_ui(z, z, static_cast<unsigned long>(a & 0xFFFFFFFFFFFFFFFFull));
@@ -85,7 +87,7 @@ Wide Round0Big(std::initializer_list<Wide> num, std::initializer_list<Wide> den)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Units> ParseUnits(QStringView text) {
     text = text.trimmed();
@@ -136,9 +138,13 @@ std::optional<Units> ParseUnits(QStringView text) {
     return negative ? -units : units;
 }
 
-Units UnitsOrZero(QStringView text) { return ParseUnits(text).value_or(0); }
+Units UnitsOrZero(QStringView text) {
+    return ParseUnits(text).value_or(0);
+}
 
-bool IsNumber(QStringView text) { return ParseUnits(text).has_value(); }
+bool IsNumber(QStringView text) {
+    return ParseUnits(text).has_value();
+}
 
 Wide Round0(Wide num, Wide den) {
     if (den == 0)
@@ -183,14 +189,16 @@ Wide RoundAway(Wide n, Wide d) {
         ++q;
     return n < 0 ? -q : q;
 }
-}  // namespace
+} // namespace
 
 Wide PercentOffCents(Units base, Units percent) {
     // (B/10^6)·(1 − P/10^8)·100 cents = B·(10^8 − P) / 10^12
     return RoundAway(Wide(base) * (Wide(100) * kUnitsPerOne - percent), Wide(1'000'000'000'000LL));
 }
 
-Wide UnitsToCents(Units units) { return RoundAway(units, 10'000); }
+Wide UnitsToCents(Units units) {
+    return RoundAway(units, 10'000);
+}
 
 QString FormatCents(Wide cents) {
     const Wide a = Abs(cents);
@@ -270,4 +278,4 @@ DiscountedLine SpreadReceiptSumDiscount(Wide fullCents, Units quantity, Wide rec
     return line;
 }
 
-}  // namespace orkal::shared
+} // namespace orkal::shared
