@@ -11,7 +11,7 @@ QString Cleaned(const QString& text) {
     return t;
 }
 
-}  // namespace
+} // namespace
 
 QString EnterDigit(const QString& text, QChar key, DigitField field) {
     QString t = Cleaned(text);
@@ -43,4 +43,4 @@ QString RemoveLastDigit(const QString& text) {
     return t;
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -10,8 +10,8 @@ struct DigitField {
     int maxLength;
     int maxDecimals;
 };
-inline constexpr DigitField kQuantityField{10, 3};  // count input, modes 1 and 5
-inline constexpr DigitField kPriceField{10, 2};     // count input, mode 2
+inline constexpr DigitField kQuantityField{10, 3}; // count input, modes 1 and 5
+inline constexpr DigitField kPriceField{10, 2};    // count input, mode 2
 inline constexpr DigitField kPercentField{2, 0};
 inline constexpr DigitField kSumField{9, 2};
 
@@ -22,4 +22,4 @@ QString EnterDigit(const QString& text, QChar key, DigitField field);
 QString EnterDoubleZero(const QString& text, DigitField field);
 QString RemoveLastDigit(const QString& text);
 
-}  // namespace orkal::app
+} // namespace orkal::app

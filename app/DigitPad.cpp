@@ -132,4 +132,4 @@ void DigitEntryDialog::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -15,11 +15,11 @@ class DigitPad : public QWidget {
 public:
     explicit DigitPad(QWidget* parent = nullptr);
     QPushButton* EnterKey() const { return m_enter; }
-    QPushButton* Key(const QString& text) const;  // "1", "00", ".", "С", "←"
+    QPushButton* Key(const QString& text) const; // "1", "00", ".", "С", "←"
     bool IsPadButton(const QWidget* w) const;
 
 signals:
-    void typed(const QString& key);  // a digit, "00" or "."
+    void typed(const QString& key); // a digit, "00" or "."
     void cleared();
     void backspaced();
     void entered();
@@ -63,4 +63,4 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 double GridColumnFraction(int layoutCode, int column) {
     struct Row {
@@ -37,9 +37,9 @@ double GridColumnFraction(int layoutCode, int column) {
         double plain, discount, legalReturn;
     };
     static const Row kRows[] = {
-        {kColNumber, 0.05, 0.05, 0.032},   {kColName, 0.54, 0.51, 0.47},     {kColPrice, 0.14, 0.14, 0.11},
-        {kColQuantity, 0.10, 0.10, 0.08},  {kColSum, 0.15, 0.13, 0.11},      {kColDiscount, 0, 0.10, 0},
-        {kColCountry, 0, 0, 0.12},         {kColDeclaration, 0, 0, 0.45},
+        {kColNumber, 0.05, 0.05, 0.032},  {kColName, 0.54, 0.51, 0.47},  {kColPrice, 0.14, 0.14, 0.11},
+        {kColQuantity, 0.10, 0.10, 0.08}, {kColSum, 0.15, 0.13, 0.11},   {kColDiscount, 0, 0.10, 0},
+        {kColCountry, 0, 0, 0.12},        {kColDeclaration, 0, 0, 0.45},
     };
     for (const auto& r : kRows)
         if (r.column == column)
@@ -77,9 +77,15 @@ void TGoodsGrid::SetGridModel(GoodsGridModel* model) {
     setCurrentCell(model->Receipt().CurrentRow() - 1, kColName);
 }
 
-int TGoodsGrid::rowCount() const { return model() ? model()->rowCount() : 0; }
-int TGoodsGrid::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
-int TGoodsGrid::currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+int TGoodsGrid::rowCount() const {
+    return model() ? model()->rowCount() : 0;
+}
+int TGoodsGrid::currentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+int TGoodsGrid::currentColumn() const {
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
 
 void TGoodsGrid::setCurrentCell(int row, int column) {
     if (!model() || row < 0 || row >= rowCount())
@@ -96,7 +102,7 @@ void TGoodsGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 void TGoodsGrid::ApplyLayout(int layoutCode) {
     const bool changed = layoutCode != m_layoutCode || m_sizedWidth < 0;
     if (!changed && viewport()->width() == m_sizedWidth)
-        return;  // every recalculation asks; the columns only change with the code or the width
+        return; // every recalculation asks; the columns only change with the code or the width
     m_layoutCode = layoutCode;
     const bool legalReturn = layoutCode == kLayoutLegalReturn;
     setSelectionBehavior(legalReturn ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
@@ -142,4 +148,4 @@ void TGoodsGrid::changeEvent(QEvent* event) {
         m_model->SetBaseFont(font());
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -35,10 +35,10 @@ private:
     GoodsGridModel* m_model = nullptr;
     int m_layoutCode = 5;
     bool m_sizing = false;
-    int m_sizedWidth = -1;  // client width the columns were last sized for
+    int m_sizedWidth = -1; // client width the columns were last sized for
 };
 
 // Width of each column as a fraction of the grid's client width; 0 hides it.
 double GridColumnFraction(int layoutCode, int column);
 
-}  // namespace orkal::app
+} // namespace orkal::app

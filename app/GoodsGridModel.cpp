@@ -9,7 +9,9 @@ GoodsGridModel::GoodsGridModel(ReceiptModel& receipt, QObject* parent)
     m_receipt.SetListener(this);
 }
 
-GoodsGridModel::~GoodsGridModel() { m_receipt.SetListener(nullptr); }
+GoodsGridModel::~GoodsGridModel() {
+    m_receipt.SetListener(nullptr);
+}
 
 void GoodsGridModel::SetBaseFont(const QFont& font) {
     if (font == m_baseFont)
@@ -24,7 +26,9 @@ int GoodsGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_receipt.RowCount() - 1;
 }
 
-int GoodsGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kGridColumns; }
+int GoodsGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kGridColumns;
+}
 
 QFont GoodsGridModel::SmallerFont(int points, bool bold, bool italic) const {
     QFont f = m_baseFont;
@@ -50,8 +54,6 @@ QVariant GoodsGridModel::data(const QModelIndex& index, int role) const {
             return QLatin1Char(' ') + text + QLatin1Char(' ');
         case kColPrice:
         case kColSum:
-        case kColDiscount:
-        case kColObjectKind:
             return text.isEmpty() ? text : text + QLatin1Char(' ');
         default:
             return text;
@@ -72,7 +74,8 @@ QVariant GoodsGridModel::data(const QModelIndex& index, int role) const {
             return int(Qt::AlignCenter);
         }
     case Qt::FontRole:
-        if (column == kColDiscount || column == kColObjectKind || column == kColCountry || column == kColDeclaration)
+        if (column == kColDiscount || column == kColObjectKind || column == kColCountry ||
+            column == kColDeclaration)
             return SmallerFont(2, false, true);
         return m_baseFont;
     case Qt::ForegroundRole:
@@ -111,10 +114,18 @@ QVariant GoodsGridModel::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-void GoodsGridModel::RowsAboutToBeInserted(int first, int last) { beginInsertRows({}, first - 1, last - 1); }
-void GoodsGridModel::RowsInserted() { endInsertRows(); }
-void GoodsGridModel::RowsAboutToBeRemoved(int first, int last) { beginRemoveRows({}, first - 1, last - 1); }
-void GoodsGridModel::RowsRemoved() { endRemoveRows(); }
+void GoodsGridModel::RowsAboutToBeInserted(int first, int last) {
+    beginInsertRows({}, first - 1, last - 1);
+}
+void GoodsGridModel::RowsInserted() {
+    endInsertRows();
+}
+void GoodsGridModel::RowsAboutToBeRemoved(int first, int last) {
+    beginRemoveRows({}, first - 1, last - 1);
+}
+void GoodsGridModel::RowsRemoved() {
+    endRemoveRows();
+}
 
 void GoodsGridModel::CellsChanged(int firstRow, int lastRow) {
     firstRow = std::max(firstRow, 1);
@@ -124,7 +135,11 @@ void GoodsGridModel::CellsChanged(int firstRow, int lastRow) {
                          {Qt::DisplayRole, Qt::EditRole});
 }
 
-void GoodsGridModel::CurrentRowChanged(int row) { emit currentRowChanged(row); }
-void GoodsGridModel::StateChanged() { emit receiptStateChanged(); }
+void GoodsGridModel::CurrentRowChanged(int row) {
+    emit currentRowChanged(row);
+}
+void GoodsGridModel::StateChanged() {
+    emit receiptStateChanged();
+}
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -45,4 +45,4 @@ private:
     QFont m_baseFont;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

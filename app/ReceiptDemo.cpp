@@ -32,7 +32,7 @@ void FillDemoReceipt(orkal::app::ReceiptModel& receipt) {
         {"1009", "P", "Сахар-песок 1 кг", "79.90", "3"},
         {"1010", "P", "Шоколад молочный с цельным фундуком и изюмом, 200 г", "239.00", "1"},
         {"1011", "P", "Вода минеральная газированная 1,5 л", "64.90", "6"},
-        {"", "", "", "350.00", "1"},  // a free-price position
+        {"", "", "", "350.00", "1"}, // a free-price position
     };
     for (const Demo& g : goods) {
         orkal::app::NewPosition p;
@@ -51,7 +51,7 @@ void FillDemoReceipt(orkal::app::ReceiptModel& receipt) {
     receipt.SetCurrentRow(7);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

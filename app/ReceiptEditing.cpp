@@ -14,7 +14,9 @@ int MarkTypeOf(const ReceiptModel& m, int row) {
 }
 
 // Rounded to two decimals with halves up, still in millionths.
-Units RoundTwo(Units v) { return Units(shared::Round0(v, 10'000) * 10'000); }
+Units RoundTwo(Units v) {
+    return Units(shared::Round0(v, 10'000) * 10'000);
+}
 
 // The display's number; an empty display reads as 0.
 std::optional<Units> DisplayNumber(const QString& display) {
@@ -22,7 +24,7 @@ std::optional<Units> DisplayNumber(const QString& display) {
     return shared::ParseUnits(t.isEmpty() ? QStringLiteral("0.00") : t);
 }
 
-}  // namespace
+} // namespace
 
 void ReceiptEditing::Warn(const char* caption, const char* text) const {
     m_model.Notify(NoticeKind::Warning, caption, text);
@@ -50,7 +52,7 @@ bool ReceiptEditing::MarkedUnitsAgree(int row) const {
         return Units(units.pieces) * kOne == quantity / kOne * kOne;
     if (unit == 11 || unit == 41) {
         const Units difference = shared::UnitsOrZero(units.weightSum) - quantity;
-        return (difference < 0 ? -difference : difference) < 900;  // within 0.0009
+        return (difference < 0 ? -difference : difference) < 900; // within 0.0009
     }
     return true;
 }
@@ -154,7 +156,7 @@ bool ReceiptEditing::StartPositionDiscount() const {
 }
 
 bool ReceiptEditing::StartReceiptDiscount() const {
-    if (m_model.ReceiptFullSumCents() <= 0)  // the full sum is kept in cents: above 0.001 is a cent or more
+    if (m_model.ReceiptFullSumCents() <= 0) // the full sum is kept in cents: above 0.001 is a cent or more
         return false;
     for (int r = 1; r < m_model.RowCount(); ++r)
         if (m_model.IsActive(r) && MarkTypeOf(m_model, r) == 4)
@@ -189,8 +191,8 @@ EntryOutcome ReceiptEditing::EnterDiscount(DiscountMode mode, DiscountKind kind,
                 kind == DiscountKind::Percent
                     ? q2 > m2
                     // round(M × full sum / 100), in cents, against q in cents
-                    : Wide(q2 / 10'000) > shared::Round0Product({m2, m_model.ReceiptFullSumCents()},
-                                                               {Wide(100) * kOne});
+                    : Wide(q2 / 10'000) >
+                          shared::Round0Product({m2, m_model.ReceiptFullSumCents()}, {Wide(100) * kOne});
             if (tooBig) {
                 Warn("", kTooBigDiscount);
                 return EntryOutcome::Stay;
@@ -213,8 +215,9 @@ EntryOutcome ReceiptEditing::EnterDiscount(DiscountMode mode, DiscountKind kind,
             return EntryOutcome::Stay;
         }
         if (kind == DiscountKind::Sum) {
-            const Wide full = shared::RoundedProductCents(shared::UnitsOrZero(m_model.Side(row, kSlotBasePrice)),
-                                                          shared::UnitsOrZero(m_model.Cell(row, kColQuantity)));
+            const Wide full =
+                shared::RoundedProductCents(shared::UnitsOrZero(m_model.Side(row, kSlotBasePrice)),
+                                            shared::UnitsOrZero(m_model.Cell(row, kColQuantity)));
             const Wide limitCents = shared::Round0Product({RoundTwo(max), full}, {Wide(100) * kOne});
             if (Wide(RoundTwo(q) / 10'000) > limitCents) {
                 Warn("", kTooBigPositionSum);
@@ -226,4 +229,4 @@ EntryOutcome ReceiptEditing::EnterDiscount(DiscountMode mode, DiscountKind kind,
     return EntryOutcome::CloseAndRecalculate;
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

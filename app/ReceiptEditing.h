@@ -8,9 +8,9 @@ namespace orkal::app {
 
 // What the entry dialogs do after Enter.
 enum class EntryOutcome {
-    Stay,                 // a warning was shown; the dialog waits for another value
-    Close,                // the dialog closes (any change is already recalculated)
-    CloseAndRecalculate,  // the dialog closes, then the receipt is recalculated
+    Stay,                // a warning was shown; the dialog waits for another value
+    Close,               // the dialog closes (any change is already recalculated)
+    CloseAndRecalculate, // the dialog closes, then the receipt is recalculated
 };
 
 enum class DiscountMode { Receipt = 1, Position = 2 };
@@ -22,16 +22,19 @@ public:
     static constexpr const char* kBadDisplayCaption = "Ошибка ввода";
     static constexpr const char* kBadDisplay = "Недопустимый формат набранных данных  ";
     static constexpr const char* kFractionalPiecesCaption = "Ошибка набора";
-    static constexpr const char* kFractionalPieces = "Для штучного товара не допускается   \n\rуказывать дробное количество";
-    static constexpr const char* kUnknownSign =
-        " При работе программы произошла ошибка:     \r\n   ''неизвестный признак способа расчета''.     \r\n\r\n"
-        " Перезапустите программу и продолжите работу.     \r\n\r\n Сообщите о проблеме разработчику программы.    ";
+    static constexpr const char* kFractionalPieces =
+        "Для штучного товара не допускается   \n\rуказывать дробное количество";
+    static constexpr const char* kUnknownSign = " При работе программы произошла ошибка:     \r\n   "
+                                                "''неизвестный признак способа расчета''.     \r\n\r\n"
+                                                " Перезапустите программу и продолжите работу.     \r\n\r\n "
+                                                "Сообщите о проблеме разработчику программы.    ";
     static constexpr const char* kMarkedMismatch =
-        "При обработке количества маркированного товара в чеке    \r\n произошел сбой в работе приложения. \r\n\r\n"
+        "При обработке количества маркированного товара в чеке    \r\n произошел сбой в работе приложения. "
+        "\r\n\r\n"
         "Перезапустите программу. \r\n\r\n При повторении ошибки обратитесь к разработчику. ";
     static constexpr const char* kBadDiscountCaption = "Ошибка";
-    static constexpr const char* kBadDiscount =
-        "Недопустимый формат вводимых данных.     \n\rВведите корректные данные\n\rСообщите о проблеме разработчику.";
+    static constexpr const char* kBadDiscount = "Недопустимый формат вводимых данных.     \n\rВведите "
+                                                "корректные данные\n\rСообщите о проблеме разработчику.";
     static constexpr const char* kTooBigDiscount = "Недопустимый размер скидки    ";
     static constexpr const char* kTooBigPositionSum = "Недопустимый размер скидки   ";
     static constexpr const char* kReceiptDiscountSetCaption = "Операция не доступна";
@@ -67,4 +70,4 @@ private:
     ReceiptModel& m_model;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

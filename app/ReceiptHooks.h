@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace orkal::app {
@@ -9,9 +8,9 @@ namespace orkal::app {
 // What the marked goods and the register link add to the receipt. Until they are built, the
 // defaults do nothing and report no marked units.
 struct MarkedUnitsSummary {
-    int unitRows = 0;      // rows of the good in the receipt's marked units
-    int pieces = 0;        // units counted as pieces, a part of a pack counting its numerator
-    QString weightSum;     // running sum of weights or volumes, three decimals
+    int unitRows = 0;  // rows of the good in the receipt's marked units
+    int pieces = 0;    // units counted as pieces, a part of a pack counting its numerator
+    QString weightSum; // running sum of weights or volumes, three decimals
 };
 
 class ReceiptHooks {
@@ -33,7 +32,8 @@ public:
         return false;
     }
     // The quantity dialog for marked goods.
-    virtual void ChangeMarkedQuantity(int markType, const QString& goodName, const QString& goodId, int unitRows) {
+    virtual void ChangeMarkedQuantity(int markType, const QString& goodName, const QString& goodId,
+                                      int unitRows) {
         (void)markType, (void)goodName, (void)goodId, (void)unitRows;
     }
 };
@@ -42,4 +42,4 @@ public:
 enum class NoticeKind { Warning, Error };
 using NoticeSink = std::function<void(NoticeKind kind, const QString& caption, const QString& text)>;
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -24,11 +24,21 @@ bool ReleasesUnits(int markType) {
            (markType >= 15 && markType <= 50);
 }
 
-}  // namespace
+} // namespace
 
 QStringList GoodsGridHeaders() {
-    return {"Статус", "ID", "", "", "Наименование", "Цена", "Кол.", "Сумма", "Скидка", "Признак предмета расчета",
-            "Страна", "№ тамож. деклар."};
+    return {"Статус",
+            "ID",
+            "",
+            "",
+            "Наименование",
+            "Цена",
+            "Кол.",
+            "Сумма",
+            "Скидка",
+            "Признак предмета расчета",
+            "Страна",
+            "№ тамож. деклар."};
 }
 
 QString QuantityDisplayText(const QString& kind, Units quantity) {
@@ -38,7 +48,9 @@ QString QuantityDisplayText(const QString& kind, Units quantity) {
     return shared::FormatFixed(quantity, 3);
 }
 
-ReceiptModel::ReceiptModel() { ResetToEmpty(); }
+ReceiptModel::ReceiptModel() {
+    ResetToEmpty();
+}
 
 void ReceiptModel::ResetToEmpty() {
     m_grid.assign(2, GridRow{});
@@ -56,6 +68,12 @@ void ReceiptModel::Notify(NoticeKind kind, const QString& caption, const QString
         m_notify(kind, caption, text);
 }
 
+const QString& ReceiptModel::Cell(int row, int column) const {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= kGridColumns)
+        return kEmpty;
+    return m_grid[size_t(row)][size_t(column)];
+}
+
 void ReceiptModel::SetCell(int row, int column, const QString& text) {
     if (row <= 0 || row >= RowCount() || column < 0 || column >= kGridColumns)
         return;
@@ -64,7 +82,12 @@ void ReceiptModel::SetCell(int row, int column, const QString& text) {
 }
 
 bool ReceiptModel::IsActive(int row) const {
-    return row >= 1 && row < RowCount() && QStringView(m_grid[size_t(row)][kColStatus]).trimmed() == u"A";
+    if (row < 1 || row >= RowCount())
+        return false;
+    const QString& status = m_grid[size_t(row)][kColStatus];
+    if (status.size() == 1)
+        return status[0] == u'A';
+    return QStringView(status).trimmed() == u"A";
 }
 
 bool ReceiptModel::HasPositions() const {
@@ -106,14 +129,18 @@ void ReceiptModel::SetCurrentRow(int row) {
     m_listener->CurrentRowChanged(row);
 }
 
-QString ReceiptModel::ReceiptDiscountKind() const { return KindOrNone(Side(0, kSlotReceiptDiscountKind)); }
+QString ReceiptModel::ReceiptDiscountKind() const {
+    return KindOrNone(Side(0, kSlotReceiptDiscountKind));
+}
 
 void ReceiptModel::SetReceiptDiscount(const QString& kind, const QString& value) {
     SetSide(0, kSlotReceiptDiscountKind, kind);
     SetSide(0, kSlotReceiptDiscountValue, value);
 }
 
-QString ReceiptModel::PositionDiscountKind(int row) const { return KindOrNone(Side(row, kSlotDiscountKind)); }
+QString ReceiptModel::PositionDiscountKind(int row) const {
+    return KindOrNone(Side(row, kSlotDiscountKind));
+}
 
 void ReceiptModel::SetPositionDiscount(int row, const QString& kind, const QString& value) {
     SetSide(row, kSlotDiscountKind, kind);
@@ -159,9 +186,11 @@ int ReceiptModel::FindPositionRowAtPrice(const QString& goodId, const QString& p
 }
 
 QString ReceiptModel::DiscountedPrice(int sideRow, const QString& percent) {
-    QString base = Side(sideRow, kSlotBasePrice).trimmed();
-    base.replace(QLatin1Char(','), QLatin1Char('.'));
-    SetSide(sideRow, kSlotBasePrice, base);
+    QString base = Side(sideRow, kSlotBasePrice);
+    if (QStringView(base).trimmed().size() != base.size() || base.contains(QLatin1Char(','))) {
+        base = base.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        SetSide(sideRow, kSlotBasePrice, base);
+    }
     const Units p = UnitsOrZero(percent);
     if (p >= 100 * shared::kUnitsPerOne) {
         Notify(NoticeKind::Warning, kHugePercentCaption, kHugePercent);
@@ -212,12 +241,12 @@ ReceiptModel::RowResult ReceiptModel::RecalculateOwnDiscount(int row) {
 }
 
 ReceiptModel::RowResult ReceiptModel::RecalculateReceiptPercent(int row, const QString& percent) {
-    if (Side(row, kSlotBasePrice).trimmed().isEmpty())
+    if (QStringView(Side(row, kSlotBasePrice)).trimmed().isEmpty())
         SetSide(row, kSlotBasePrice, QStringLiteral("0"));
     const QString priceText = DiscountedPrice(row, percent);
     const auto price = shared::ParseUnits(priceText);
     if (!price)
-        return RowResult::Skipped;  // the error box was shown; the row stays as it was
+        return RowResult::Skipped; // the error box was shown; the row stays as it was
     const Units q = UnitsOrZero(m_grid[size_t(row)][kColQuantity]);
     const Wide full = shared::RoundedProductCents(UnitsOrZero(Side(row, kSlotBasePrice)), q);
     const Wide sum = shared::RoundedProductCents(*price, q);
@@ -304,11 +333,12 @@ Wide ReceiptModel::ReceiptFullSumCents() const {
     // Σ b × q without rounding per position, in 10^-12, then to the cent.
     Wide exact = 0;
     Wide step = 10'000'000'000LL;
-    bool coarse = false;  // past 128 bits: sum in 10^-10 instead, far below a cent
+    bool coarse = false; // past 128 bits: sum in 10^-10 instead, far below a cent
     for (int r = 1; r < RowCount(); ++r) {
         if (!IsActive(r))
             continue;
-        const Units b = UnitsOrZero(Side(r, kSlotBasePrice)), q = UnitsOrZero(m_grid[size_t(r)][kColQuantity]);
+        const Units b = UnitsOrZero(Side(r, kSlotBasePrice)),
+                    q = UnitsOrZero(m_grid[size_t(r)][kColQuantity]);
         Wide term = 0;
         if (!coarse && (__builtin_mul_overflow(b, q, &term) || __builtin_add_overflow(exact, term, &term))) {
             coarse = true;
@@ -325,7 +355,9 @@ Wide ReceiptModel::ReceiptFullSumCents() const {
     return exact < 0 ? -cents : cents;
 }
 
-QString ReceiptModel::ReceiptFullSum() const { return FormatCents(ReceiptFullSumCents()); }
+QString ReceiptModel::ReceiptFullSum() const {
+    return FormatCents(ReceiptFullSumCents());
+}
 
 void ReceiptModel::NumberPositions() {
     int number = 0;
@@ -446,4 +478,4 @@ int ReceiptModel::AddPosition(const NewPosition& p) {
     return row;
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

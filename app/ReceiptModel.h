@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <vector>
 
@@ -56,13 +55,13 @@ QString QuantityDisplayText(const QString& kind, shared::Units quantity);
 
 // Receipt-wide state that goes with the open receipt.
 struct ReceiptState {
-    int operationType = 1;       // 1 income, 2 income return, 3 expense, 4 expense return
-    int paymentMethodSign = 4;   // full payment
+    int operationType = 1;     // 1 income, 2 income return, 3 expense, 4 expense return
+    int paymentMethodSign = 4; // full payment
     int taxSystem = 0;
-    bool legalEntity = false;    // "Продажа юрлицу (ИП)"
+    bool legalEntity = false; // "Продажа юрлицу (ИП)"
     QString buyerName, buyerInn;
-    QString contact, contactTag;        // phone or e-mail for the electronic receipt
-    QString returnFpd, returnFpdTag;    // fiscal sign of the document being returned
+    QString contact, contactTag;     // phone or e-mail for the electronic receipt
+    QString returnFpd, returnFpdTag; // fiscal sign of the document being returned
 };
 
 // What a view of the receipt hears about. The grid row numbers are those of the model (row 0 is
@@ -82,12 +81,12 @@ public:
 
 // A position as the adding paths hand it over.
 struct NewPosition {
-    QString goodId;       // empty for a free price
-    QString kind;         // "P", "W" or empty for a free price
+    QString goodId; // empty for a free price
+    QString kind;   // "P", "W" or empty for a free price
     QString name;
-    QString price;        // base unit price
+    QString price; // base unit price
     QString quantity = "1";
-    QString objectKind;   // payment-object kind
+    QString objectKind; // payment-object kind
     QString country;
     QString declaration;
     QString markType = "0";
@@ -118,7 +117,8 @@ public:
 
     // Grid, row 0 being the header.
     int RowCount() const { return int(m_grid.size()); }
-    const QString& Cell(int row, int column) const { return m_grid[size_t(row)][size_t(column)]; }
+    // Outside the grid a cell reads as empty.
+    const QString& Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
     bool IsActive(int row) const;
     bool HasPositions() const;
@@ -196,4 +196,4 @@ private:
     NoticeSink m_notify;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

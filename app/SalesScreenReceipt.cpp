@@ -12,8 +12,8 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -68,15 +68,20 @@ void ReceiptScreen::ShowReceiptState() {
     }
 }
 
-QString ReceiptScreen::MaxDiscount() const { return db::ReadOptionsFile("[MaxDiscount]", 0, db::kOptionsDelimiter, m_optionsFile); }
+QString ReceiptScreen::MaxDiscount() const {
+    return db::ReadOptionsFile("[MaxDiscount]", 0, db::kOptionsDelimiter, m_optionsFile);
+}
 
-bool ReceiptScreen::EntryLineEmpty() const { return m_view.lblVvod->text().isEmpty(); }
+bool ReceiptScreen::EntryLineEmpty() const {
+    return m_view.lblVvod->text().isEmpty();
+}
 
 void ReceiptScreen::ChangeQuantity() {
     if (!m_editing.StartChangeQuantity(EntryLineEmpty()))
         return;
     m_countInput->SetMode(TfmCountInput::kQuantity);
-    m_countInput->SetEnterHandler([this](const QString& display) { return m_editing.EnterQuantity(display); });
+    m_countInput->SetEnterHandler(
+        [this](const QString& display) { return m_editing.EnterQuantity(display); });
     platform::RunModal(*m_countInput);
 }
 
@@ -145,7 +150,8 @@ void ReceiptScreen::ClearReceipt() {
     m_view.edFPD->clear();
     m_view.edFPD->setProperty("tag", QVariant());
     m_view.chLE->setChecked(false);
-    for (QLabel* l : {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn}) {
+    for (QLabel* l :
+         {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn}) {
         l->hide();
         if (l == m_view.lblBuyerName || l == m_view.lblBuyerInn)
             l->clear();
@@ -153,7 +159,8 @@ void ReceiptScreen::ClearReceipt() {
 }
 
 bool ReceiptScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view.Panel45 && event->type() == QEvent::MouseButtonRelease && m_view.Panel45->isEnabled()) {
+    if (watched == m_view.Panel45 && event->type() == QEvent::MouseButtonRelease &&
+        m_view.Panel45->isEnabled()) {
         ToggleNumKeyboard();
         return true;
     }
@@ -171,7 +178,7 @@ void ReceiptScreen::ToggleNumKeyboard() {
 
 void ReceiptScreen::CloseNumKeyboard() {
     if (m_numKeyboard)
-        m_numKeyboard->close();  // frees itself
+        m_numKeyboard->close(); // frees itself
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

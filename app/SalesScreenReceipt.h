@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 
@@ -65,4 +64,4 @@ private:
     QString m_optionsFile;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

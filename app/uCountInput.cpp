@@ -44,9 +44,15 @@ void TfmCountInput::SetMode(int mode, const QString& caption) {
     CancelButton()->setEnabled(mode != kMarkedAmount);
 }
 
-QString TfmCountInput::FieldText() const { return m_display->text(); }
-void TfmCountInput::SetFieldText(const QString& text) { m_display->setText(text); }
-DigitField TfmCountInput::Field() const { return m_mode == kPrice ? kPriceField : kQuantityField; }
+QString TfmCountInput::FieldText() const {
+    return m_display->text();
+}
+void TfmCountInput::SetFieldText(const QString& text) {
+    m_display->setText(text);
+}
+DigitField TfmCountInput::Field() const {
+    return m_mode == kPrice ? kPriceField : kQuantityField;
+}
 
 void TfmCountInput::Confirm() {
     if (m_mode == kMarkedAmount) {
@@ -92,4 +98,4 @@ void TfmCountInput::closeEvent(QCloseEvent* event) {
     DigitEntryDialog::closeEvent(event);
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

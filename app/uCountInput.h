@@ -54,4 +54,4 @@ private:
     QString m_enteredAmount;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

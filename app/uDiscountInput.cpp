@@ -70,10 +70,18 @@ void TfmDiscountInput::ChooseKind(DiscountKind kind) {
     (kind == DiscountKind::Percent ? m_percentChoice : m_sumChoice)->setChecked(true);
 }
 
-QLineEdit* TfmDiscountInput::Chosen() const { return m_kind == DiscountKind::Percent ? m_percent : m_sum; }
-QString TfmDiscountInput::FieldText() const { return Chosen()->text(); }
-void TfmDiscountInput::SetFieldText(const QString& text) { Chosen()->setText(text); }
-DigitField TfmDiscountInput::Field() const { return m_kind == DiscountKind::Percent ? kPercentField : kSumField; }
+QLineEdit* TfmDiscountInput::Chosen() const {
+    return m_kind == DiscountKind::Percent ? m_percent : m_sum;
+}
+QString TfmDiscountInput::FieldText() const {
+    return Chosen()->text();
+}
+void TfmDiscountInput::SetFieldText(const QString& text) {
+    Chosen()->setText(text);
+}
+DigitField TfmDiscountInput::Field() const {
+    return m_kind == DiscountKind::Percent ? kPercentField : kSumField;
+}
 
 void TfmDiscountInput::Confirm() {
     const EntryOutcome outcome = m_onEnter ? m_onEnter(m_mode, m_kind, FieldText()) : EntryOutcome::Close;
@@ -87,7 +95,8 @@ bool TfmDiscountInput::HandleOwnKey(QKeyEvent* key) {
     switch (key->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const DiscountKind other = m_kind == DiscountKind::Percent ? DiscountKind::Sum : DiscountKind::Percent;
+        const DiscountKind other =
+            m_kind == DiscountKind::Percent ? DiscountKind::Sum : DiscountKind::Percent;
         ChooseKind(other);
         (other == DiscountKind::Percent ? m_percentChoice : m_sumChoice)->setFocus();
         return true;
@@ -128,4 +137,4 @@ void TfmDiscountInput::hideEvent(QHideEvent* event) {
     ChooseKind(DiscountKind::Percent);
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

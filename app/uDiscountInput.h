@@ -58,4 +58,4 @@ private:
     bool m_recalculateAfterClose = false;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

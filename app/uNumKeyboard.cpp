@@ -57,5 +57,4 @@ void TfmNumKeyboard::keyPressEvent(QKeyEvent* event) {
     Send(event->key(), event->text(), event->modifiers());
 }
 
-}  // namespace orkal::app
-
+} // namespace orkal::app

@@ -13,7 +13,7 @@ class TfmNumKeyboard : public QWidget {
     Q_OBJECT
 public:
     explicit TfmNumKeyboard(QWidget* salesScreen);
-    QPushButton* Button(const QString& text) const;  // "1".."9", "0", ".", "C", "←", "*", "Esc"
+    QPushButton* Button(const QString& text) const; // "1".."9", "0", ".", "C", "←", "*", "Esc"
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -25,4 +25,4 @@ private:
     QList<QPushButton*> m_buttons;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -1,7 +1,6 @@
 #include "shared/Money.h"
 
 #include <gmp.h>
-
 #include <stdexcept>
 
 namespace orkal::shared {
@@ -10,7 +9,9 @@ namespace {
 constexpr int kMaxIntegerDigits = 20;
 constexpr int kUnitDecimals = 6;
 
-Wide Abs(Wide v) { return v < 0 ? -v : v; }
+Wide Abs(Wide v) {
+    return v < 0 ? -v : v;
+}
 
 // Writes the digits of a non-negative value backwards from end; returns the first character.
 char* WriteDigits(Wide v, char* end) {
@@ -18,7 +19,7 @@ char* WriteDigits(Wide v, char* end) {
         *--end = char('0' + int(v % 10));
         v /= 10;
     }
-    std::uint64_t small = std::uint64_t(v);  // 64-bit division is far cheaper
+    std::uint64_t small = std::uint64_t(v); // 64-bit division is far cheaper
     do {
         *--end = char('0' + int(small % 10));
         small /= 10;
@@ -39,7 +40,8 @@ QString WideToText(Wide v) {
 Wide Round0Big(std::initializer_list<Wide> num, std::initializer_list<Wide> den) {
     auto load = [](mpz_t z, Wide v) {
         const bool negative = v < 0;
-        const unsigned __int128 a = negative ? (unsigned __int128)0 - (unsigned __int128)v : (unsigned __int128)v;
+        const unsigned __int128 a =
+            negative ? (unsigned __int128)0 - (unsigned __int128)v : (unsigned __int128)v;
         mpz_set_ui(z, static_cast<unsigned long>(a >> 64));
         mpz_mul_2exp(z, z, 64);
         mpz_add_ui(z, z, static_cast<unsigned long>(a & 0xFFFFFFFFFFFFFFFFull));
@@ -85,7 +87,7 @@ Wide Round0Big(std::initializer_list<Wide> num, std::initializer_list<Wide> den)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Units> ParseUnits(QStringView text) {
     text = text.trimmed();
@@ -93,19 +95,26 @@ std::optional<Units> ParseUnits(QStringView text) {
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
-    Units whole = 0;
+    auto isDigit = [&](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    // Up to 18 digits fit 64 bits, which is where nearly every amount stays.
+    std::uint64_t whole = 0;
     int wholeDigits = 0;
     bool anyDigit = false;
-    auto isDigit = [&](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
     for (; i < text.size() && isDigit(i); ++i) {
         anyDigit = true;
-        if (wholeDigits > 0 || text[i] != u'0')
-            ++wholeDigits;
-        if (wholeDigits > kMaxIntegerDigits)
-            return std::nullopt;
+        const bool significant = wholeDigits > 0 || text[i] != u'0';
+        if (significant && wholeDigits == 18)
+            break;
+        wholeDigits += significant ? 1 : 0;
         whole = whole * 10 + (text[i].unicode() - u'0');
     }
-    Units fraction = 0;
+    Wide wideWhole = Wide(whole);
+    for (; i < text.size() && isDigit(i); ++i) {
+        if (++wholeDigits > kMaxIntegerDigits)
+            return std::nullopt;
+        wideWhole = wideWhole * 10 + (text[i].unicode() - u'0');
+    }
+    std::uint64_t fraction = 0;
     int fractionDigits = 0;
     bool roundUp = false;
     if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
@@ -125,13 +134,17 @@ std::optional<Units> ParseUnits(QStringView text) {
         return std::nullopt;
     for (int d = std::min(fractionDigits, kUnitDecimals); d < kUnitDecimals; ++d)
         fraction *= 10;
-    Units units = whole * kUnitsPerOne + fraction + (roundUp ? 1 : 0);
+    const Units units = wideWhole * kUnitsPerOne + Wide(fraction) + (roundUp ? 1 : 0);
     return negative ? -units : units;
 }
 
-Units UnitsOrZero(QStringView text) { return ParseUnits(text).value_or(0); }
+Units UnitsOrZero(QStringView text) {
+    return ParseUnits(text).value_or(0);
+}
 
-bool IsNumber(QStringView text) { return ParseUnits(text).has_value(); }
+bool IsNumber(QStringView text) {
+    return ParseUnits(text).has_value();
+}
 
 Wide Round0(Wide num, Wide den) {
     if (den == 0)
@@ -176,14 +189,16 @@ Wide RoundAway(Wide n, Wide d) {
         ++q;
     return n < 0 ? -q : q;
 }
-}  // namespace
+} // namespace
 
 Wide PercentOffCents(Units base, Units percent) {
     // (B/10^6)·(1 − P/10^8)·100 cents = B·(10^8 − P) / 10^12
     return RoundAway(Wide(base) * (Wide(100) * kUnitsPerOne - percent), Wide(1'000'000'000'000LL));
 }
 
-Wide UnitsToCents(Units units) { return RoundAway(units, 10'000); }
+Wide UnitsToCents(Units units) {
+    return RoundAway(units, 10'000);
+}
 
 QString FormatCents(Wide cents) {
     const Wide a = Abs(cents);
@@ -263,4 +278,4 @@ DiscountedLine SpreadReceiptSumDiscount(Wide fullCents, Units quantity, Wide rec
     return line;
 }
 
-}  // namespace orkal::shared
+} // namespace orkal::shared

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -12,7 +11,7 @@ namespace orkal::shared {
 // Amounts and quantities travel as texts with "." as the separator. Arithmetic on them is exact:
 // a text is read into whole millionths and every rounding rule works on integers.
 using Wide = __int128;
-using Units = __int128;  // millionths; wide enough for the sum of a thousand absurd positions
+using Units = __int128; // millionths; wide enough for the sum of a thousand absurd positions
 inline constexpr Units kUnitsPerOne = 1'000'000;
 
 // " 12.5 ", "-3", "1,25" (a comma counts as the point). Not a number: empty text, any other
@@ -56,4 +55,4 @@ DiscountedLine PositionSumDiscount(Wide fullCents, Units quantity, Units discoun
 DiscountedLine SpreadReceiptSumDiscount(Wide fullCents, Units quantity, Wide receiptFullCents, Units discount,
                                         Units basePrice);
 
-}  // namespace orkal::shared
+} // namespace orkal::shared

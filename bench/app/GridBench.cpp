@@ -2,9 +2,8 @@
 #include "app/GoodsGrid.h"
 #include "app/Registration_Mode.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -33,7 +32,7 @@ void BM_AddThousandthPositionAndRedraw(benchmark::State& state) {
     orkal::app::TGoodsGrid* grid = screen.View().GoodsGrid;
     for (auto _ : state) {
         receipt.AddPosition(Good(999));
-        QCoreApplication::processEvents();  // layout, scrolling to the new row
+        QCoreApplication::processEvents(); // layout, scrolling to the new row
         grid->viewport()->repaint();
         state.PauseTiming();
         receipt.RemovePosition(1000);
@@ -41,10 +40,13 @@ void BM_AddThousandthPositionAndRedraw(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AddThousandthPositionAndRedraw)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)
+BENCHMARK(BM_AddThousandthPositionAndRedraw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

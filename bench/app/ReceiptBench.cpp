@@ -30,8 +30,12 @@ void BM_RecalculateReceipt(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(model.RecalculateReceipt());
 }
-BENCHMARK(BM_RecalculateReceipt)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecalculateReceipt)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -8,8 +8,6 @@
 #include "support/ScriptedResponder.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QCheckBox>
 #include <QFile>
 #include <QFrame>
@@ -18,12 +16,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace orkal;
 using app::ReceiptModel;
+using orkal::testing::ScriptedResponder;
 using platform::MessageButton;
 using platform::MessageKind;
-using orkal::testing::ScriptedResponder;
 
 namespace {
 
@@ -56,9 +55,7 @@ protected:
         f.write(QByteArray("[Printer]x\r\n[MaxDiscount]") + value + "\r\n");
     }
 
-    static void Enter(QWidget* w) {
-        QTest::keyClick(w, Qt::Key_Return);
-    }
+    static void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
     orkal::testing::TempFolder tmp;
     std::unique_ptr<app::TfmReg> screen;
@@ -75,9 +72,9 @@ TEST_F(EntryDialogs, QuantityOfAPieceGoodRefusesAFractionAndTakesAWholeNumber) {
         EXPECT_EQ(count.Mode(), 1);
         QTest::keyClicks(&d, "1,5x");
         EXPECT_EQ(count.Display()->text(), "1.5");
-        Enter(&d);  // to the large key
+        Enter(&d); // to the large key
         EXPECT_TRUE(d.isVisible());
-        Enter(&d);  // refused: the warning, and the dialog stays
+        Enter(&d); // refused: the warning, and the dialog stays
         EXPECT_TRUE(d.isVisible());
         QTest::keyClick(&d, Qt::Key_Backspace);
         QTest::keyClick(&d, Qt::Key_Backspace);
@@ -143,7 +140,7 @@ TEST_F(EntryDialogs, EscapeAndZeroChangeNothing) {
 TEST_F(EntryDialogs, NothingOpensWhileTheEntryLineHoldsDigits) {
     Add("10.00", "3");
     view().lblVvod->setText("46");
-    view().BitBtn2->click();  // the door would fail the test on any dialog
+    view().BitBtn2->click(); // the door would fail the test on any dialog
     view().BitBtn1->click();
 }
 
@@ -202,7 +199,7 @@ TEST_F(EntryDialogs, ReceiptDiscountAboveTheMaximumIsRefusedUntilCorrected) {
         auto& discount = dynamic_cast<app::TfmDiscountInput&>(d);
         d.show();
         EXPECT_EQ(d.windowTitle(), "Задать скидку на чек");
-        QTest::keyClicks(&d, "150");  // two digits at most
+        QTest::keyClicks(&d, "150"); // two digits at most
         EXPECT_EQ(discount.MemoPercent()->text(), "15");
         Enter(&d);
         Enter(&d);
@@ -255,13 +252,15 @@ TEST_F(EntryDialogs, NumericKeyboardTypesIntoTheSalesScreenAndClosesForTheCountI
     for (const char* key : {"1", "2", ".", "3", "←"})
         keyboard->Button(key)->click();
     EXPECT_EQ(view().edFPD->text(), "12.");
+    QTest::keyClick(keyboard.data(), Qt::Key_5, Qt::NoModifier); // typed on the keyboard window itself
+    EXPECT_EQ(view().edFPD->text(), "12.5");
     EXPECT_EQ(keyboard->Button("C")->toolTip(), "очистить поле ввода");
 
     Add("1.00", "1");
     door.ExpectDialog([&](QDialog& d) {
         d.show();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(keyboard);  // closed and freed when the count input came up
+        EXPECT_FALSE(keyboard); // closed and freed when the count input came up
         d.reject();
         return d.result();
     });
@@ -318,4 +317,4 @@ TEST_F(EntryDialogs, PaymentMethodSignLabelAndMenuMarks) {
     EXPECT_EQ(screen->PaymentMethodSign(), 4);
 }
 
-}  // namespace
+} // namespace

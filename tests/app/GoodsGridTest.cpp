@@ -1,13 +1,13 @@
 // The positions grid as a view of the receipt: headers, column layouts, drawing roles.
 #include "app/GoodsGrid.h"
-#include "app/GoodsGridModel.h"
 
-#include <gtest/gtest.h>
+#include "app/GoodsGridModel.h"
 
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <gtest/gtest.h>
 
 using namespace orkal;
 using app::GoodsGridModel;
@@ -50,14 +50,25 @@ protected:
 };
 
 TEST_F(GoodsGridView, HeaderTextsAndStyles) {
-    const QStringList expected = {"Статус ", "ID ", " ", " ", "Наименование ", "Цена ", "Кол. ", "Сумма ",
-                                  "Скидка", "Признак предмета расчета", "Страна", "№ тамож. деклар."};
+    const QStringList expected = {"Статус ",
+                                  "ID ",
+                                  " ",
+                                  " ",
+                                  "Наименование ",
+                                  "Цена ",
+                                  "Кол. ",
+                                  "Сумма ",
+                                  "Скидка",
+                                  "Признак предмета расчета",
+                                  "Страна",
+                                  "№ тамож. деклар."};
     for (int c = 0; c < app::kGridColumns; ++c)
         EXPECT_EQ(gridModel.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), expected[c]) << c;
     const QFont name = gridModel.headerData(app::kColName, Qt::Horizontal, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(name.bold());
     EXPECT_EQ(name.pointSize(), 12);
-    const QFont discount = gridModel.headerData(app::kColDiscount, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    const QFont discount =
+        gridModel.headerData(app::kColDiscount, Qt::Horizontal, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(discount.italic());
     EXPECT_EQ(discount.pointSize(), 11);
     EXPECT_EQ(gridModel.headerData(app::kColDiscount, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
@@ -72,12 +83,16 @@ TEST_F(GoodsGridView, CellTextsAlignmentAndFonts) {
     receipt.SetCell(row, app::kColCountry, "643");
     receipt.RecalculateReceipt();
     const QModelIndex name = gridModel.index(0, app::kColName), price = gridModel.index(0, app::kColPrice);
-    const QModelIndex discount = gridModel.index(0, app::kColDiscount), country = gridModel.index(0, app::kColCountry);
+    const QModelIndex discount = gridModel.index(0, app::kColDiscount),
+                      country = gridModel.index(0, app::kColCountry);
     EXPECT_EQ(name.data().toString(), " Молоко ");
     EXPECT_EQ(name.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     EXPECT_EQ(price.data().toString(), "9.00 ");
     EXPECT_EQ(price.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-    EXPECT_EQ(gridModel.index(0, app::kColQuantity).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    EXPECT_EQ(gridModel.index(0, app::kColQuantity).data(Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignCenter));
+    EXPECT_EQ(discount.data().toString(), "1.00");
+    EXPECT_EQ(discount.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(discount.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     EXPECT_EQ(discount.data(Qt::FontRole).value<QFont>().pointSize(), 10);
     EXPECT_TRUE(discount.data(Qt::FontRole).value<QFont>().italic());
@@ -118,12 +133,12 @@ TEST_F(GoodsGridView, LayoutsSizeTheColumnsAndFitTheNameToOnePixel) {
 
 TEST_F(GoodsGridView, AThousandPositionsKeepTheLayoutAndTheCurrentRowFollows) {
     for (int i = 0; i < 1000; ++i)
-        Add(QString("Очень длинное наименование товара, которое не помещается в ячейку %1").arg(i), "99999999.99",
-            "999999");
+        Add(QString("Очень длинное наименование товара, которое не помещается в ячейку %1").arg(i),
+            "99999999.99", "999999");
     EXPECT_EQ(grid.rowCount(), 1000);
     EXPECT_EQ(grid.currentRow(), 999);
     EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
-    EXPECT_EQ(grid.viewport()->width() - VisibleWidth(), 1);  // the scroll bar took its share
+    EXPECT_EQ(grid.viewport()->width() - VisibleWidth(), 1); // the scroll bar took its share
     EXPECT_EQ(gridModel.index(999, app::kColSum).data().toString(), "99999899990000.01 ");
     receipt.RemovePosition(1000);
     EXPECT_EQ(grid.rowCount(), 999);
@@ -134,4 +149,4 @@ TEST_F(GoodsGridView, AThousandPositionsKeepTheLayoutAndTheCurrentRowFollows) {
     EXPECT_EQ(grid.rowCount(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
+#include "app/ReceiptEditing.h"
+
 #include "ReceiptFixture.h"
 #include "app/DigitEntry.h"
-#include "app/ReceiptEditing.h"
 
 namespace orkal::testing {
 namespace {
@@ -27,27 +28,28 @@ TEST(DigitEntry, TheLAndDTable) {
         {"0", ',', app::kQuantityField, "0."},
         {"12", '.', app::kQuantityField, "12."},
         {"1.5", '.', app::kQuantityField, "1.5"},
-        {"1.555", '1', app::kQuantityField, "1.555"},   // three decimals at most
-        {"1.55", '1', app::kPriceField, "1.55"},       // two for a price
+        {"1.555", '1', app::kQuantityField, "1.555"}, // three decimals at most
+        {"1.55", '1', app::kPriceField, "1.55"},      // two for a price
         {"123456789", '.', app::kQuantityField, "123456789."},
         {"123456.789", '1', app::kQuantityField, "123456.789"},
-        {"1234567890", '1', app::kQuantityField, "1234567890"},  // ten characters at most
+        {"1234567890", '1', app::kQuantityField, "1234567890"}, // ten characters at most
         {"9", '9', app::kPercentField, "99"},
         {"99", '9', app::kPercentField, "99"},
-        {"5", '.', app::kPercentField, "5"},            // no point without decimals
+        {"5", '.', app::kPercentField, "5"}, // no point without decimals
         {"123456789", '1', app::kSumField, "123456789"},
         {"1", 'a', app::kQuantityField, "1"},
         {"1", '-', app::kQuantityField, "1"},
-        {" 1\r\n", '2', app::kQuantityField, "12"},     // blanks and line breaks go first
+        {" 1\r\n", '2', app::kQuantityField, "12"}, // blanks and line breaks go first
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::EnterDigit(c.before, QLatin1Char(c.key), c.field), c.after) << c.before << " + " << c.key;
+        EXPECT_EQ(app::EnterDigit(c.before, QLatin1Char(c.key), c.field), c.after)
+            << c.before << " + " << c.key;
 }
 
 TEST(DigitEntry, DoubleZeroAndBackspace) {
     EXPECT_EQ(app::EnterDoubleZero("1", app::kQuantityField), "100");
     EXPECT_EQ(app::EnterDoubleZero("", app::kQuantityField), "0");
-    EXPECT_EQ(app::EnterDoubleZero("1.2", app::kPriceField), "1.20");  // one more decimal fits
+    EXPECT_EQ(app::EnterDoubleZero("1.2", app::kPriceField), "1.20"); // one more decimal fits
     EXPECT_EQ(app::EnterDoubleZero("123456789", app::kQuantityField), "1234567890");
     EXPECT_EQ(app::EnterDoubleZero("9", app::kPercentField), "90");
     EXPECT_EQ(app::RemoveLastDigit("1.5"), "1.");
@@ -68,15 +70,11 @@ TEST_F(Editing, QuantityByKind) {
         bool warned;
     };
     const Case cases[] = {
-        {"P", "3", EntryOutcome::Close, "3", false},
-        {"P", "1.5", EntryOutcome::Stay, "1", true},
-        {"W", "1.5", EntryOutcome::Close, "1.500", false},
-        {"W", "2", EntryOutcome::Close, "2.000", false},
-        {"", "0.25", EntryOutcome::Close, "0.250", false},
-        {"", "2.", EntryOutcome::Close, "2", false},
-        {"X", "2", EntryOutcome::Close, "1", false},  // unknown kind: no change
-        {"P", "0", EntryOutcome::Close, "1", false},
-        {"P", "", EntryOutcome::Close, "1", false},
+        {"P", "3", EntryOutcome::Close, "3", false},       {"P", "1.5", EntryOutcome::Stay, "1", true},
+        {"W", "1.5", EntryOutcome::Close, "1.500", false}, {"W", "2", EntryOutcome::Close, "2.000", false},
+        {"", "0.25", EntryOutcome::Close, "0.250", false}, {"", "2.", EntryOutcome::Close, "2", false},
+        {"X", "2", EntryOutcome::Close, "1", false}, // unknown kind: no change
+        {"P", "0", EntryOutcome::Close, "1", false},       {"P", "", EntryOutcome::Close, "1", false},
         {"P", "1..", EntryOutcome::Stay, "1", true},
     };
     for (const auto& c : cases) {
@@ -127,7 +125,7 @@ TEST_F(Editing, PriceChange) {
     model.SetPositionDiscount(row, "P", "10");
     model.RecalculateReceipt();
     EXPECT_TRUE(editing.StartChangePrice(true));
-    EXPECT_FALSE(editing.StartChangePrice(false));  // the entry line holds something
+    EXPECT_FALSE(editing.StartChangePrice(false)); // the entry line holds something
     EXPECT_EQ(editing.EnterPrice("0"), EntryOutcome::Close);
     EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "10.00");
     EXPECT_EQ(editing.EnterPrice("20.5"), EntryOutcome::Close);
@@ -146,7 +144,7 @@ TEST_F(Editing, QuantityOfMarkedGoodsGoesToTheirDialogAfterTheCheck) {
     EXPECT_EQ(hooks.markedDialog, QStringList{"5|Товар 77|77|3"});
     EXPECT_TRUE(notices.empty());
 
-    hooks.units = {1, 1, ""};  // one unit for a quantity of two
+    hooks.units = {1, 1, ""}; // one unit for a quantity of two
     EXPECT_FALSE(editing.StartChangeQuantity(true));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, ReceiptEditing::kMarkedMismatch);
@@ -196,7 +194,7 @@ class MaximumDiscount : public Editing, public ::testing::WithParamInterface<Max
 TEST_P(MaximumDiscount, IsCheckedInBothModes) {
     const MaxCase& c = GetParam();
     Add("50.00", "1");
-    const int row = Add("50.00", "1");  // full sum 100.00, the position 50.00
+    const int row = Add("50.00", "1"); // full sum 100.00, the position 50.00
     const auto outcome = editing.EnterDiscount(c.mode, c.kind, c.entered, c.max);
     if (c.accepted) {
         EXPECT_NE(outcome, EntryOutcome::Stay);
@@ -242,7 +240,8 @@ TEST_F(Editing, ReceiptDiscountRemovesPositionDiscountsEvenWhenRefused) {
     model.SetPositionDiscount(a, "P", "5");
     model.SetPositionDiscount(b, "S", "1");
     model.RecalculateReceipt();
-    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Receipt, DiscountKind::Percent, "50", "10"), EntryOutcome::Stay);
+    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Receipt, DiscountKind::Percent, "50", "10"),
+              EntryOutcome::Stay);
     EXPECT_EQ(model.PositionDiscountKind(a), "N");
     EXPECT_EQ(model.PositionDiscountKind(b), "N");
     EXPECT_EQ(model.ReceiptDiscountKind(), "N");
@@ -251,7 +250,8 @@ TEST_F(Editing, ReceiptDiscountRemovesPositionDiscountsEvenWhenRefused) {
 TEST_F(Editing, DiscountEffects) {
     const int row = Add("10.00", "3");
     // Receipt percent: stored as typed, recalculated, position discounts closed.
-    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Receipt, DiscountKind::Percent, "10", ""), EntryOutcome::Close);
+    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Receipt, DiscountKind::Percent, "10", ""),
+              EntryOutcome::Close);
     EXPECT_EQ(model.Side(0, 1), "10");
     EXPECT_EQ(Line(row), QStringList({"9.00", "3", "27.00", "3.00"}));
     EXPECT_FALSE(model.PositionDiscountEnabled());
@@ -276,7 +276,8 @@ TEST_F(Editing, DiscountEffects) {
     EXPECT_EQ(model.PositionDiscountKind(row), "N");
     // Unreadable text closes without a change.
     notices.clear();
-    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Position, DiscountKind::Sum, "1.2.3", ""), EntryOutcome::Close);
+    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Position, DiscountKind::Sum, "1.2.3", ""),
+              EntryOutcome::Close);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].caption, "Ошибка");
 }
@@ -286,7 +287,7 @@ TEST_F(Editing, TobaccoTakesNoDiscounts) {
     EXPECT_TRUE(editing.StartReceiptDiscount());
     model.SetSide(row, app::kSlotMarkType, "4");
     EXPECT_FALSE(editing.StartReceiptDiscount());
-    EXPECT_TRUE(editing.StartPositionDiscount());  // no unit with a serial yet
+    EXPECT_TRUE(editing.StartPositionDiscount()); // no unit with a serial yet
     hooks.withSerial = true;
     EXPECT_FALSE(editing.StartPositionDiscount());
     EXPECT_TRUE(notices.empty());
@@ -300,5 +301,5 @@ TEST_F(Editing, NoReceiptDiscountOnAnEmptyReceipt) {
     EXPECT_TRUE(editing.StartReceiptDiscount());
 }
 
-}  // namespace
-}  // namespace orkal::testing
+} // namespace
+} // namespace orkal::testing

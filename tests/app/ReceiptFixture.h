@@ -3,11 +3,12 @@
 #include "app/ReceiptModel.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace orkal::testing {
 
@@ -55,8 +56,8 @@ protected:
 
     // Price, quantity, sum and discount cells of a row.
     QStringList Line(int row) const {
-        return {model.Cell(row, app::kColPrice), model.Cell(row, app::kColQuantity), model.Cell(row, app::kColSum),
-                model.Cell(row, app::kColDiscount)};
+        return {model.Cell(row, app::kColPrice), model.Cell(row, app::kColQuantity),
+                model.Cell(row, app::kColSum), model.Cell(row, app::kColDiscount)};
     }
 
     QStringList NoticeTexts() const {
@@ -74,4 +75,4 @@ private:
     int m_nextId = 100;
 };
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

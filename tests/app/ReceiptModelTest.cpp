@@ -5,14 +5,14 @@ namespace {
 
 using app::ReceiptModel;
 
-struct PositionSpec {
+struct GivenPosition {
     const char* price;
     const char* quantity;
     const char* kind;
     const char* discountKind;
     const char* discountValue;
 };
-struct LineSpec {
+struct ExpectedLine {
     const char* price;
     const char* quantity;
     const char* sum;
@@ -20,10 +20,10 @@ struct LineSpec {
 };
 struct RecalcCase {
     const char* name;
-    std::vector<PositionSpec> positions;
+    std::vector<GivenPosition> positions;
     const char* receiptKind;
     const char* receiptValue;
-    std::vector<LineSpec> lines;
+    std::vector<ExpectedLine> lines;
     const char* total;
     const char* discountTotal;
     int layout;
@@ -52,29 +52,102 @@ TEST_P(Recalculation, PricesSumsDiscountsAndTotals) {
 }
 
 const RecalcCase kRecalcCases[] = {
-    {"NoDiscount", {{"10.00", "3", "P", "N", ""}, {"0.35", "3", "P", "", ""}}, "N", "0",
-     {{"10.00", "3", "30.00", ""}, {"0.35", "3", "1.05", ""}}, "31.05", "0.00", 5},
-    {"PositionPercent", {{"10.00", "3", "P", "P", "10"}}, "N", "0", {{"9.00", "3", "27.00", "3.00"}}, "27.00", "3.00", 6},
-    {"PositionSumGivesNineCents", {{"0.35", "3", "P", "S", "0.10"}}, "N", "",
-     {{"0.32", "3", "0.96", "0.09"}}, "0.96", "0.09", 6},
-    {"ReceiptSumSpreads", {{"2.00", "1", "P", "N", ""}, {"1.00", "1", "P", "N", ""}}, "S", "1.00",
-     {{"1.33", "1", "1.33", "0.67"}, {"0.67", "1", "0.67", "0.33"}}, "2.00", "1.00", 6},
-    {"ReceiptPercentOverridesOwnDiscounts", {{"10.00", "3", "P", "S", "5"}, {"5.00", "1", "P", "P", "50"}}, "P", "10",
-     {{"9.00", "3", "27.00", "3.00"}, {"4.50", "1", "4.50", "0.50"}}, "31.50", "3.50", 6},
-    {"ReceiptSumOverridesOwnDiscounts", {{"3.00", "1", "P", "P", "50"}}, "S", "0.50",
-     {{"2.50", "1", "2.50", "0.50"}}, "2.50", "0.50", 6},
-    {"ReceiptPercentOfZero", {{"3.00", "1", "P", "N", ""}}, "P", "", {{"3.00", "1", "3.00", "0.00"}}, "3.00", "0.00", 5},
+    {"NoDiscount",
+     {{"10.00", "3", "P", "N", ""}, {"0.35", "3", "P", "", ""}},
+     "N",
+     "0",
+     {{"10.00", "3", "30.00", ""}, {"0.35", "3", "1.05", ""}},
+     "31.05",
+     "0.00",
+     5},
+    {"PositionPercent",
+     {{"10.00", "3", "P", "P", "10"}},
+     "N",
+     "0",
+     {{"9.00", "3", "27.00", "3.00"}},
+     "27.00",
+     "3.00",
+     6},
+    {"PositionSumGivesNineCents",
+     {{"0.35", "3", "P", "S", "0.10"}},
+     "N",
+     "",
+     {{"0.32", "3", "0.96", "0.09"}},
+     "0.96",
+     "0.09",
+     6},
+    {"ReceiptSumSpreads",
+     {{"2.00", "1", "P", "N", ""}, {"1.00", "1", "P", "N", ""}},
+     "S",
+     "1.00",
+     {{"1.33", "1", "1.33", "0.67"}, {"0.67", "1", "0.67", "0.33"}},
+     "2.00",
+     "1.00",
+     6},
+    {"ReceiptPercentOverridesOwnDiscounts",
+     {{"10.00", "3", "P", "S", "5"}, {"5.00", "1", "P", "P", "50"}},
+     "P",
+     "10",
+     {{"9.00", "3", "27.00", "3.00"}, {"4.50", "1", "4.50", "0.50"}},
+     "31.50",
+     "3.50",
+     6},
+    {"ReceiptSumOverridesOwnDiscounts",
+     {{"3.00", "1", "P", "P", "50"}},
+     "S",
+     "0.50",
+     {{"2.50", "1", "2.50", "0.50"}},
+     "2.50",
+     "0.50",
+     6},
+    {"ReceiptPercentOfZero",
+     {{"3.00", "1", "P", "N", ""}},
+     "P",
+     "",
+     {{"3.00", "1", "3.00", "0.00"}},
+     "3.00",
+     "0.00",
+     5},
     {"QuantityDisplay",
-     {{"1.00", "1.5", "W", "N", ""}, {"1.00", "2.000", "P", "N", ""}, {"1.00", "2.000", "", "N", ""},
-      {"1.00", "0.25", "", "N", ""}, {"1.00", "1", "W", "P", "0"}},
-     "N", "0",
-     {{"1.00", "1.500", "1.50", ""}, {"1.00", "2", "2.00", ""}, {"1.00", "2", "2.00", ""},
-      {"1.00", "0.250", "0.25", ""}, {"1.00", "1.000", "1.00", "0.00"}},
-     "6.75", "0.00", 5},
-    {"CommaInStoredPrice", {{"12,50", "2", "P", "P", "10"}}, "N", "0", {{"11.25", "2", "22.50", "2.50"}}, "22.50", "2.50", 6},
-    {"UnreadableQuantityIsZero", {{"5.00", "abc", "P", "N", ""}}, "N", "0", {{"5.00", "0", "0.00", ""}}, "0.00", "0.00", 5},
-    {"WeightTraps", {{"1.15", "0.5", "W", "N", ""}, {"19.99", "0.555", "W", "N", ""}}, "N", "0",
-     {{"1.15", "0.500", "0.58", ""}, {"19.99", "0.555", "11.09", ""}}, "11.67", "0.00", 5},
+     {{"1.00", "1.5", "W", "N", ""},
+      {"1.00", "2.000", "P", "N", ""},
+      {"1.00", "2.000", "", "N", ""},
+      {"1.00", "0.25", "", "N", ""},
+      {"1.00", "1", "W", "P", "0"}},
+     "N",
+     "0",
+     {{"1.00", "1.500", "1.50", ""},
+      {"1.00", "2", "2.00", ""},
+      {"1.00", "2", "2.00", ""},
+      {"1.00", "0.250", "0.25", ""},
+      {"1.00", "1.000", "1.00", "0.00"}},
+     "6.75",
+     "0.00",
+     5},
+    {"CommaInStoredPrice",
+     {{"12,50", "2", "P", "P", "10"}},
+     "N",
+     "0",
+     {{"11.25", "2", "22.50", "2.50"}},
+     "22.50",
+     "2.50",
+     6},
+    {"UnreadableQuantityIsZero",
+     {{"5.00", "abc", "P", "N", ""}},
+     "N",
+     "0",
+     {{"5.00", "0", "0.00", ""}},
+     "0.00",
+     "0.00",
+     5},
+    {"WeightTraps",
+     {{"1.15", "0.5", "W", "N", ""}, {"19.99", "0.555", "W", "N", ""}},
+     "N",
+     "0",
+     {{"1.15", "0.500", "0.58", ""}, {"19.99", "0.555", "11.09", ""}},
+     "11.67",
+     "0.00",
+     5},
 };
 INSTANTIATE_TEST_SUITE_P(Receipt, Recalculation, ::testing::ValuesIn(kRecalcCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -118,9 +191,9 @@ TEST_F(ReceiptFixture, RefusedPositionDiscountStopsTheRestOfTheRecalculation) {
     model.SetSide(3, app::kSlotBasePrice, "4.00");
     model.SetCell(3, app::kColNumber, "x");
     EXPECT_EQ(model.RecalculateReceipt(), ReceiptModel::kRefused);
-    EXPECT_EQ(model.Cell(1, app::kColPrice), "1.50");  // before the refused row: recalculated
+    EXPECT_EQ(model.Cell(1, app::kColPrice), "1.50"); // before the refused row: recalculated
     EXPECT_EQ(Line(2), QStringList({"2.00", "1", "2.00", ""}));
-    EXPECT_EQ(Line(3), QStringList({"3.00", "1", "3.00", ""}));  // after it: as it was
+    EXPECT_EQ(Line(3), QStringList({"3.00", "1", "3.00", ""})); // after it: as it was
     EXPECT_EQ(model.Cell(3, app::kColNumber), "x");
     EXPECT_EQ(model.TotalCaption(), "6.00 ");
 }
@@ -145,15 +218,15 @@ TEST_F(ReceiptFixture, UnreadableBasePriceShowsTheErrorAndLeavesTheRow) {
     EXPECT_EQ(notices[0].kind, app::NoticeKind::Error);
     EXPECT_EQ(notices[0].caption, ReceiptModel::kBadDataCaption);
     EXPECT_EQ(Line(row), QStringList({"10.00", "2", "20.00", ""}));
-    EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "1O.00");  // normalised in place
+    EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "1O.00"); // normalised in place
 }
 
 TEST_F(ReceiptFixture, DiscountedPriceNormalisesAndRounds) {
     const int row = Add(" 0,35 ", "1");
-    EXPECT_EQ(model.DiscountedPrice(row, "10"), "0.32");  // 0.315 goes away from zero
+    EXPECT_EQ(model.DiscountedPrice(row, "10"), "0.32"); // 0.315 goes away from zero
     EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "0.35");
     EXPECT_EQ(model.DiscountedPrice(row, "junk"), "0.35");
-    EXPECT_EQ(model.DiscountedPrice(row, "99.5"), "0.00");  // 0.00175
+    EXPECT_EQ(model.DiscountedPrice(row, "99.5"), "0.00"); // 0.00175
 }
 
 TEST_F(ReceiptFixture, EmptyReceiptState) {
@@ -196,9 +269,9 @@ TEST_F(ReceiptFixture, FindingPositionsByGoodAndPrice) {
     EXPECT_EQ(model.FindPositionRowAtPrice("42", "2.999"), 3);
     EXPECT_EQ(model.FindPositionRowAtPrice("42", "3.0011"), -1);
     EXPECT_EQ(model.FindPositionRowAtPrice("43", "3.00"), 0);
-    EXPECT_EQ(model.FindPositionRowAtPrice("7a", "10.00"), 0);  // not a number
+    EXPECT_EQ(model.FindPositionRowAtPrice("7a", "10.00"), 0); // not a number
     EXPECT_EQ(model.FindPositionRowAtPrice("0", "0"), 0);
-    model.SetCell(3, app::kColStatus, "E");  // a free row is no position
+    model.SetCell(3, app::kColStatus, "E"); // a free row is no position
     EXPECT_EQ(model.FindPositionRow("42"), 0);
 }
 
@@ -206,11 +279,11 @@ TEST_F(ReceiptFixture, FullSumIsNotRoundedPerPosition) {
     Add("0.333", "1", "P");
     Add("0.333", "1", "P");
     Add("0.334", "1", "P");
-    EXPECT_EQ(model.ReceiptTotal(), "0.99");  // rounded per line
+    EXPECT_EQ(model.ReceiptTotal(), "0.99"); // rounded per line
     EXPECT_EQ(model.Cell(1, app::kColSum), "0.33");
     EXPECT_EQ(model.ReceiptFullSum(), "1.00");
     model.SetSide(3, app::kSlotBasePrice, "0.3349");
-    EXPECT_EQ(model.ReceiptFullSum(), "1.00");  // 1.0009
+    EXPECT_EQ(model.ReceiptFullSum(), "1.00"); // 1.0009
 }
 
 TEST_F(ReceiptFixture, RemovingAMiddlePositionKeepsSideRowsWithTheirPositions) {
@@ -246,7 +319,7 @@ TEST_F(ReceiptFixture, RemovingTheOnlyPositionLeavesOneEmptyRow) {
     EXPECT_EQ(model.TotalCaption(), "0.00 ");
     EXPECT_EQ(model.Side(0, 0), "N");
     EXPECT_EQ(model.LayoutCode(), app::kLayoutPlain);
-    EXPECT_EQ(Add("7.00", "1"), 1);  // and the row is used again
+    EXPECT_EQ(Add("7.00", "1"), 1); // and the row is used again
 }
 
 TEST_F(ReceiptFixture, RemovingAPositionDropsAReceiptSumDiscountButNotAPercent) {
@@ -274,8 +347,9 @@ TEST_F(ReceiptFixture, RemovingAMarkedPositionReleasesItsUnitsForTheKeepingTypes
         const char* markType;
         bool releases;
     };
-    const Case cases[] = {{"0", false}, {"4", true}, {"5", true}, {"6", false}, {"7", true}, {"8", false},
-                          {"9", true},  {"13", true}, {"14", false}, {"15", true}, {"50", true}, {"51", false}};
+    const Case cases[] = {{"0", false},  {"4", true},  {"5", true},  {"6", false},
+                          {"7", true},   {"8", false}, {"9", true},  {"13", true},
+                          {"14", false}, {"15", true}, {"50", true}, {"51", false}};
     for (const auto& c : cases) {
         hooks.released.clear();
         const int row = Add("1.00", "1", "P", 500);
@@ -336,8 +410,9 @@ TEST_F(ReceiptFixture, LayoutCodeChoice) {
         int layout;
     };
     const Case cases[] = {
-        {1, false, true, "", 5},  {1, false, true, "10", 6}, {2, true, true, "", 7},  {2, true, true, "10", 7},
-        {2, false, true, "10", 6}, {1, true, true, "", 5},   {2, true, false, "", 5}, {4, true, true, "", 5},
+        {1, false, true, "", 5},  {1, false, true, "10", 6}, {2, true, true, "", 7},
+        {2, true, true, "10", 7}, {2, false, true, "10", 6}, {1, true, true, "", 5},
+        {2, true, false, "", 5},  {4, true, true, "", 5},
     };
     for (const auto& c : cases) {
         model.ClearReceipt();
@@ -368,5 +443,5 @@ TEST_F(ReceiptFixture, AThousandAbsurdPositionsComputeWithoutOverflow) {
     EXPECT_TRUE(notices.empty());
 }
 
-}  // namespace
-}  // namespace orkal::testing
+} // namespace
+} // namespace orkal::testing

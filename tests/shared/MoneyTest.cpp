@@ -1,7 +1,6 @@
 #include "shared/Money.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace orkal::shared {
@@ -19,9 +18,17 @@ TEST(ParseUnits, ReadsDecimalTexts) {
         Units units;
     };
     const Case cases[] = {
-        {"0", 0},          {"12.5", 12'500'000}, {" 1,25 ", 1'250'000}, {"-3", -3'000'000},
-        {".5", 500'000},   {"7.", 7'000'000},    {"0.000001", 1},       {"0.0000005", 1},  // 7th decimal half up
-        {"0.0000004", 0},  {"000000000000012", 12'000'000}, {"999999999999.99", 999'999'999'999'990'000},
+        {"0", 0},
+        {"12.5", 12'500'000},
+        {" 1,25 ", 1'250'000},
+        {"-3", -3'000'000},
+        {".5", 500'000},
+        {"7.", 7'000'000},
+        {"0.000001", 1},
+        {"0.0000005", 1}, // 7th decimal half up
+        {"0.0000004", 0},
+        {"000000000000012", 12'000'000},
+        {"999999999999.99", 999'999'999'999'990'000},
         {"99999999999999999999.999999", Wide(99'999'999'999'999'999) * 1'000'000'000 + 999'999'999},
     };
     for (const auto& c : cases) {
@@ -32,7 +39,8 @@ TEST(ParseUnits, ReadsDecimalTexts) {
 }
 
 TEST(ParseUnits, TextsThatAreNotNumbersReadAsZero) {
-    for (const char* text : {"", " ", "abc", "1.2.3", "1 000", "12р", "-", ".", "1e3", "１２", "100000000000000000000"}) {
+    for (const char* text :
+         {"", " ", "abc", "1.2.3", "1 000", "12р", "-", ".", "1e3", "１２", "100000000000000000000"}) {
         EXPECT_FALSE(ParseUnits(QString::fromUtf8(text)).has_value()) << text;
         EXPECT_EQ(UnitsOrZero(QString::fromUtf8(text)), 0) << text;
     }
@@ -43,8 +51,8 @@ TEST(Round0, IsTheIntegerPartOfYPlusAHalf) {
         Wide num, den, result;
     };
     const Case cases[] = {
-        {5, 10, 1},  {4, 10, 0},   {15, 10, 2},  {25, 10, 3},   {1049, 1000, 1}, {-4, 10, 0},
-        {-5, 10, 0}, {-6, 10, 0},  {-15, 10, -1}, {-17, 10, -1}, {-25, 10, -2},  {7, -2, -3},
+        {5, 10, 1},  {4, 10, 0},  {15, 10, 2},   {25, 10, 3},   {1049, 1000, 1}, {-4, 10, 0},
+        {-5, 10, 0}, {-6, 10, 0}, {-15, 10, -1}, {-17, 10, -1}, {-25, 10, -2},   {7, -2, -3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Round0(c.num, c.den), c.result) << int(c.num) << "/" << int(c.den);
@@ -64,19 +72,17 @@ TEST(RoundedProductCents, ClassicBinaryTrapsRoundHalfUp) {
         const char* sum;
     };
     const Case cases[] = {
-        {"1.005", "1", "1.01"},    // 1.005 × 100 is 100.49999… in binary
-        {"2.675", "1", "2.68"},
-        {"0.35", "3", "1.05"},
-        {"1.15", "0.5", "0.58"},   // 0.575
-        {"19.99", "0.555", "11.09"},
-        {"0.333", "3.333", "1.11"},
-        {"10", "0.001", "0.01"},   // 0.01 exactly
-        {"0.01", "0.5", "0.01"},   // 0.005 goes up
-        {"0.01", "0.499", "0.00"},
-        {"99999999.99", "999999.999", "99999999890000.00"},
+        {"1.005", "1", "1.01"}, // 1.005 × 100 is 100.49999… in binary
+        {"2.675", "1", "2.68"},      {"0.35", "3", "1.05"},
+        {"1.15", "0.5", "0.58"}, // 0.575
+        {"19.99", "0.555", "11.09"}, {"0.333", "3.333", "1.11"},
+        {"10", "0.001", "0.01"}, // 0.01 exactly
+        {"0.01", "0.5", "0.01"}, // 0.005 goes up
+        {"0.01", "0.499", "0.00"},   {"99999999.99", "999999.999", "99999999890000.00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatCents(RoundedProductCents(U(c.price), U(c.quantity))), c.sum) << c.price << " × " << c.quantity;
+        EXPECT_EQ(FormatCents(RoundedProductCents(U(c.price), U(c.quantity))), c.sum)
+            << c.price << " × " << c.quantity;
 }
 
 TEST(PercentOffCents, TwoDecimalsHalvesAwayFromZero) {
@@ -134,7 +140,8 @@ TEST(SumDiscounts, ReceiptDiscountSpreadsInProportion) {
 }
 
 TEST(SumDiscounts, FractionalQuantitiesAndHugeValuesStayExact) {
-    // 1.234 kg at 99.99 = 123.38766 → 123.39; 10.00 off → (113.39 / 1.234) = 91.888… → 91.89; 1.234 × 91.89 = 113.39226
+    // 1.234 kg at 99.99 = 123.38766 → 123.39; 10.00 off → (113.39 / 1.234) = 91.888… → 91.89; 1.234 × 91.89 =
+    // 113.39226
     const Wide full = RoundedProductCents(U("99.99"), U("1.234"));
     EXPECT_EQ(full, 12339);
     const auto line = PositionSumDiscount(full, U("1.234"), U("10.00"), U("99.99"));
@@ -155,5 +162,5 @@ TEST(SumDiscounts, ZeroQuantityKeepsTheBasePrice) {
     EXPECT_EQ(line.sumCents, 0);
 }
 
-}  // namespace
-}  // namespace orkal::shared
+} // namespace
+} // namespace orkal::shared
