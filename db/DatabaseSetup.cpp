@@ -9,6 +9,10 @@
 
 namespace orkal::db {
 
+namespace {
+constexpr int kPageBuffers = 8192;  // 64 MB of 8 KB pages
+}  // namespace
+
 bool IsEmptyDatabase(ConnectionSet& main) {
     auto& q = main.query;
     q.Close();
@@ -38,7 +42,13 @@ void CreatePreparedDatabase(const platform::FbConnectParams& params) {
         PrepareNewDatabase(set);
         set.query.Close();
         set.database.Disconnect();
-        SetForcedWrites(params, true);
+        // Synchronous writes from now on, and a page cache that keeps a catalogue of a few
+        // hundred thousand goods in memory (the contains-search reads every goods page).
+        platform::FbConnectParams final = params;
+        final.forcedWrites = 1;
+        final.setPageBuffers = kPageBuffers;
+        platform::FbDatabase applied(final);
+        applied.Connect();
     } catch (const platform::DbError&) {
         QFile::remove(params.address);
         throw;

@@ -36,6 +36,8 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const FbConnectParams& p, bool cre
         dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
     dpb->insertString(st, isc_dpb_lc_ctype, "WIN1251");
     dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+    if (p.setPageBuffers > 0)
+        dpb->insertInt(st, isc_dpb_set_page_buffers, p.setPageBuffers);
     if (p.forcedWrites >= 0)
         dpb->insertInt(st, isc_dpb_force_write, p.forcedWrites);
     if (creating) {

@@ -23,6 +23,8 @@ struct FbConnectParams {
     // Sets the database's write mode on attach: 1 synchronous (safe against power loss), 0
     // asynchronous (for bulk loads, switched back afterwards); -1 leaves it as it is.
     int forcedWrites = -1;
+    // Stores the database's page cache size (pages) on attach; 0 leaves it as it is.
+    int setPageBuffers = 0;
 };
 
 // True when the address names a server ("localhost:/db.fdb", "10.0.0.2/3050:db"), false for a file path.

@@ -120,6 +120,11 @@ TEST(DemoCatalogue, BulkWritesEndSynchronous) {
         db::TDataModule1 module(settings);
         ASSERT_TRUE(module.Connect());
         EXPECT_TRUE(db::ForcedWrites(module.Main()));
+        auto& q = module.Main().query;
+        q.SetSql("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
+        q.Open();
+        EXPECT_EQ(q.Field(0).AsInt(), 8192);
+        q.Close();
     }
     db::FillDemoDatabase(settings.ConnectParams(), {50});
     db::ConnectionSet set;
