@@ -26,6 +26,7 @@ struct CommandContext {
     SteadyTime steadyNow;
 
     bool stateChanged = false;
+    bool positionAdded = false; // only the last position of the open receipt is new
     bool fiscal = false; // a fiscal document was made: write it through to the disk
     std::vector<std::string> tape;
     std::vector<Json> journal;

@@ -81,6 +81,13 @@ void DriverServer::Stop() {
     for (int fd : m_connections) {
         shutdown(fd, SHUT_RDWR);
     }
+    m_work.notify_all();
+    m_allDone.wait(lock, [this] { return m_workers == 0; });
+    for (const auto& [fd, peer] : m_queue) {
+        m_connections.erase(fd);
+        close(fd);
+    }
+    m_queue.clear();
     m_allDone.wait(lock, [this] { return m_connections.empty(); });
     lock.unlock();
     for (int& fd : {std::ref(m_listenFd), std::ref(m_wakeFd[0]), std::ref(m_wakeFd[1])}) {
@@ -118,22 +125,52 @@ void DriverServer::AcceptLoop() {
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const std::string name = PeerName(peer);
-        {
-            std::lock_guard lock(m_mutex);
-            if (static_cast<int>(m_connections.size()) >= o.maxConnections) {
-                m_log.Line(name + ": refused, " + std::to_string(o.maxConnections) + " connections already open");
-                close(fd);
-                continue;
+        std::lock_guard lock(m_mutex);
+        if (static_cast<int>(m_connections.size()) >= o.maxConnections) {
+            m_log.Line(name + ": refused, " + std::to_string(o.maxConnections) + " connections already open");
+            close(fd);
+            continue;
+        }
+        m_connections.insert(fd);
+        m_queue.emplace_back(fd, name);
+        if (m_idleWorkers < static_cast<int>(m_queue.size())) {
+            try {
+                std::thread([this] { WorkerLoop(); }).detach();
+                ++m_workers;
+            } catch (const std::system_error& e) {
+                // The connection waits for a thread that frees up.
+                m_log.Line(name + ": cannot start a connection thread: " + e.what());
             }
-            m_connections.insert(fd);
         }
-        try {
-            std::thread([this, fd, name] { Serve(fd, name); }).detach();
-        } catch (const std::system_error& e) {
-            m_log.Line(name + ": cannot start a connection thread: " + e.what());
-            Forget(fd);
-        }
+        m_work.notify_one();
     }
+}
+
+void DriverServer::WorkerLoop() {
+    constexpr int kIdleKept = 8; // threads above this many end after a while without work
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        ++m_idleWorkers;
+        const bool woken = m_work.wait_for(lock, std::chrono::seconds(10),
+                                           [this] { return m_stopping || !m_queue.empty(); });
+        --m_idleWorkers;
+        if (m_stopping) {
+            break;
+        }
+        if (!woken) {
+            if (m_workers > kIdleKept) {
+                break;
+            }
+            continue;
+        }
+        auto [fd, peer] = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        Serve(fd, peer);
+        lock.lock();
+    }
+    --m_workers;
+    m_allDone.notify_all();
 }
 
 void DriverServer::Forget(int fd) {
@@ -141,12 +178,10 @@ void DriverServer::Forget(int fd) {
     std::lock_guard lock(m_mutex);
     m_connections.erase(fd);
     close(fd);
-    if (m_connections.empty()) {
-        m_allDone.notify_all();
-    }
+    m_allDone.notify_all();
 }
 
-void DriverServer::Serve(int fd, std::string peer) {
+void DriverServer::Serve(int fd, const std::string& peer) {
     const SimulatorOptions& o = m_register.Options();
     const FrameReadLimits limits{o.maxBody, o.idleTimeoutMs, o.frameTimeoutMs};
     while (!m_stopping) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@ namespace orkal::driversim {
 // Listens on 127.0.0.1 and serves each connection on its own thread: frames in, exchanges out,
 // until the client closes, goes idle or sends something that cannot be framed. A thread per
 // connection keeps a slow or silent client from holding up anyone else; the number is capped.
+// Threads are kept for the next connection, since the workstation connects anew for every exchange.
 class DriverServer {
 public:
     DriverServer(SimulatedRegister& reg, ServiceLog& log);
@@ -31,7 +33,8 @@ public:
 
 private:
     void AcceptLoop();
-    void Serve(int fd, std::string peer);
+    void WorkerLoop();
+    void Serve(int fd, const std::string& peer);
     void Forget(int fd);
 
     SimulatedRegister& m_register;
@@ -44,7 +47,11 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_allDone;
-    std::set<int> m_connections;
+    std::condition_variable m_work;
+    std::set<int> m_connections;                      // accepted and not yet closed
+    std::deque<std::pair<int, std::string>> m_queue;  // accepted, waiting for a thread
+    int m_workers = 0;
+    int m_idleWorkers = 0;
 };
 
 } // namespace orkal::driversim

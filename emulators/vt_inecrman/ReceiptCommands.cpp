@@ -180,7 +180,7 @@ Answer AddGoods(CommandContext& ctx) {
         throw DriverError(kBadRequest, "Сумма чека превышает допустимую");
     }
     receipt.positions.push_back(std::move(p));
-    ctx.Changed();
+    ctx.positionAdded = true;
     return OkAnswer();
 }
 

@@ -35,8 +35,23 @@ Json StateToJson(const RegisterState& s) {
     j["shiftOpenedAt"] = s.shiftOpenedAt;
     j["receiptsInShift"] = s.receiptsInShift;
     j["shiftTotals"] = s.shiftTotals;
-    j["receipt"] = s.receipt ? Json(*s.receipt) : Json(nullptr);
+    if (s.receipt) {
+        j["receipt"] = *s.receipt;
+        j["receipt"]["positions"] = Json::array();
+    } else {
+        j["receipt"] = nullptr;
+    }
     return j;
+}
+
+Json PositionToJson(const Position& position) { return position; }
+
+Position PositionFromJson(const Json& json) {
+    try {
+        return json.get<Position>();
+    } catch (const Json::exception& e) {
+        throw std::runtime_error(std::string("damaged receipt line: ") + e.what());
+    }
 }
 
 RegisterState StateFromJson(const Json& j) {

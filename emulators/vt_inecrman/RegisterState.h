@@ -68,7 +68,11 @@ struct RegisterState {
     std::optional<Receipt> receipt;
 };
 
+// The state without the positions of the open receipt: those are kept one line each beside it, so
+// that adding a position appends a line instead of rewriting everything.
 Json StateToJson(const RegisterState& state);
+Json PositionToJson(const Position& position);
+Position PositionFromJson(const Json& json); // throws std::runtime_error
 // Throws std::runtime_error when the text is not a state this program wrote.
 RegisterState StateFromJson(const Json& json);
 

@@ -153,11 +153,15 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
                 throw DriverError(kNoSession, "Сеанс связи с ККТ не открыт или уже закрыт");
             }
         }
-        CommandContext ctx{m_options, working, m_sessions, session, fields, Now(), steadyNow, false, false, {}, {}};
+        CommandContext ctx{m_options, working, m_sessions, session, fields, Now(), steadyNow, false, false, false, {}, {}};
         Answer answer = spec.handler(ctx);
-        if (ctx.stateChanged) {
+        if (ctx.stateChanged || ctx.positionAdded) {
             try {
-                m_store.Save(working, m_options.syncWrites && ctx.fiscal);
+                if (ctx.stateChanged) {
+                    m_store.Save(working, m_options.syncWrites && ctx.fiscal);
+                } else {
+                    m_store.AppendPosition(working.receipt->positions.back());
+                }
             } catch (const std::exception& e) {
                 return {ErrorAnswer(kStorageFailure, "Ошибка записи в память ККТ"), std::string("state not saved: ") + e.what()};
             }

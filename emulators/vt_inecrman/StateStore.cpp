@@ -87,16 +87,38 @@ RegisterState StateStore::Load() const {
     if (j.is_discarded()) {
         throw std::runtime_error(StatePath() + " is damaged (not JSON); move it away to start a fresh register");
     }
+    RegisterState state;
     try {
-        return StateFromJson(j);
+        state = StateFromJson(j);
     } catch (const std::exception& e) {
         throw std::runtime_error(StatePath() + ": " + e.what());
     }
+    if (state.receipt) {
+        std::ifstream lines(ReceiptPath(), std::ios::binary);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (lines.eof()) {
+                break; // no line end: the write was cut short and never answered
+            }
+            const Json position = Json::parse(line, nullptr, false);
+            if (position.is_discarded()) {
+                throw std::runtime_error(ReceiptPath() + " is damaged; move it away to drop the open receipt");
+            }
+            state.receipt->positions.push_back(PositionFromJson(position));
+        }
+    }
+    return state;
 }
 
-void StateStore::Save(const RegisterState& state, bool sync) const {
-    const std::string tmp = StatePath() + ".tmp";
-    const std::string bytes = StateToJson(state).dump(1) + "\n";
+void StateStore::AppendPosition(const Position& position) const {
+    AppendToFile(ReceiptPath(), PositionToJson(position).dump() + "\n", false);
+}
+
+namespace {
+
+// Writes a whole file under a temporary name and renames it into place.
+void ReplaceFile(const std::string& path, const std::string& bytes, bool sync, const std::string& folder) {
+    const std::string tmp = path + ".tmp";
     const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         throw std::runtime_error(Errno("cannot create " + tmp));
@@ -112,17 +134,35 @@ void StateStore::Save(const RegisterState& state, bool sync) const {
         throw;
     }
     close(fd);
-    if (rename(tmp.c_str(), StatePath().c_str()) != 0) {
-        const std::string message = Errno("cannot replace " + StatePath());
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string message = Errno("cannot replace " + path);
         unlink(tmp.c_str());
         throw std::runtime_error(message);
     }
     if (sync) {
-        const int dir = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);
             close(dir);
         }
+    }
+}
+
+} // namespace
+
+void StateStore::Save(const RegisterState& state, bool sync) const {
+    // The positions file is made to match before the state that refers to it, and emptied only
+    // after the state no longer does; a crash between the two leaves a file Load ignores.
+    if (state.receipt) {
+        std::string lines;
+        for (const Position& p : state.receipt->positions) {
+            lines += PositionToJson(p).dump() + "\n";
+        }
+        ReplaceFile(ReceiptPath(), lines, false, m_folder);
+    }
+    ReplaceFile(StatePath(), StateToJson(state).dump(1) + "\n", sync, m_folder);
+    if (!state.receipt && truncate(ReceiptPath().c_str(), 0) != 0 && errno != ENOENT) {
+        throw std::runtime_error(Errno("cannot empty " + ReceiptPath()));
     }
 }
 

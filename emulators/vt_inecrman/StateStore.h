@@ -6,7 +6,8 @@
 
 namespace orkal::driversim {
 
-// The state folder: state.json (replaced atomically), tape.txt and journal.jsonl (appended a whole
+// The state folder: state.json (replaced atomically), receipt.jsonl (positions of the open receipt,
+// appended), tape.txt and journal.jsonl (appended a whole
 // document at a time), service.log. One program owns a folder at a time (a lock file).
 class StateStore {
 public:
@@ -25,11 +26,16 @@ public:
     // Throws std::runtime_error on failure; state.json is then unchanged.
     void Save(const RegisterState& state, bool sync) const;
 
+    // One more position of the open receipt; a crash part-way leaves a broken last line, which
+    // Load ignores (its request was never answered).
+    void AppendPosition(const Position& position) const;
+
     void AppendTape(const std::string& text, bool sync) const;
     void AppendJournal(const Json& document, bool sync) const;
 
     const std::string& Folder() const { return m_folder; }
     std::string StatePath() const { return m_folder + "/state.json"; }
+    std::string ReceiptPath() const { return m_folder + "/receipt.jsonl"; }
     std::string TapePath() const { return m_folder + "/tape.txt"; }
     std::string JournalPath() const { return m_folder + "/journal.jsonl"; }
     std::string LogPath() const { return m_folder + "/service.log"; }
