@@ -88,30 +88,43 @@ void ReceiptEditing::DropSumDiscounts(int row) {
         m_model.SetPositionDiscount(row, "N", "");
 }
 
-EntryOutcome ReceiptEditing::EnterQuantity(const QString& display) {
+std::optional<ReceiptEditing::Entry> ReceiptEditing::ReadEntry(const QString& display, EntryOutcome& outcome) const {
     const auto value = DisplayNumber(display);
     if (!value) {
         Warn(kBadDisplayCaption, kBadDisplay);
-        return EntryOutcome::Stay;
+        outcome = EntryOutcome::Stay;
+        return std::nullopt;
     }
     const int row = m_model.CurrentRow();
-    if (*value == 0 || !m_model.IsActive(row))
-        return EntryOutcome::Close;
+    if (*value == 0 || !m_model.IsActive(row)) {
+        outcome = EntryOutcome::Close;
+        return std::nullopt;
+    }
+    return Entry{*value, row};
+}
+
+EntryOutcome ReceiptEditing::EnterQuantity(const QString& display) {
+    EntryOutcome outcome = EntryOutcome::Close;
+    const auto entry = ReadEntry(display, outcome);
+    if (!entry)
+        return outcome;
+    const shared::Units value = entry->value;
+    const int row = entry->row;
     QString kind = m_model.Cell(row, kColKind).trimmed();
     if (kind.isEmpty())
         kind = QStringLiteral("F");
-    const bool fractional = *value % kOne != 0;
+    const bool fractional = value % kOne != 0;
     QString text;
     if (kind == QLatin1String("P")) {
         if (fractional) {
             Warn(kFractionalPiecesCaption, kFractionalPieces);
             return EntryOutcome::Stay;
         }
-        text = shared::FormatFixed(*value, 0);
+        text = shared::FormatFixed(value, 0);
     } else if (kind == QLatin1String("W")) {
-        text = shared::FormatFixed(*value, 3);
+        text = shared::FormatFixed(value, 3);
     } else if (kind == QLatin1String("F")) {
-        text = shared::FormatFixed(*value, fractional ? 3 : 0);
+        text = shared::FormatFixed(value, fractional ? 3 : 0);
     } else {
         return EntryOutcome::Close;
     }
@@ -127,15 +140,12 @@ bool ReceiptEditing::StartChangePrice(bool entryLineEmpty) const {
 }
 
 EntryOutcome ReceiptEditing::EnterPrice(const QString& display) {
-    const auto value = DisplayNumber(display);
-    if (!value) {
-        Warn(kBadDisplayCaption, kBadDisplay);
-        return EntryOutcome::Stay;
-    }
-    const int row = m_model.CurrentRow();
-    if (*value == 0 || !m_model.IsActive(row))
-        return EntryOutcome::Close;
-    m_model.SetSide(row, kSlotBasePrice, shared::FormatFixed(*value, 2));
+    EntryOutcome outcome = EntryOutcome::Close;
+    const auto entry = ReadEntry(display, outcome);
+    if (!entry)
+        return outcome;
+    const int row = entry->row;
+    m_model.SetSide(row, kSlotBasePrice, shared::FormatFixed(entry->value, 2));
     DropSumDiscounts(row);
     m_model.RecalculateReceipt();
     return EntryOutcome::Close;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orkal::app {
 
 // What the entry dialogs do after Enter.
@@ -63,6 +65,13 @@ public:
     int EffectiveMarkType(int row) const;
 
 private:
+    struct Entry {
+        shared::Units value;
+        int row;
+    };
+    // The typed number and the row it applies to; nothing, with the dialog's outcome set, when the
+    // entry ends before touching the receipt.
+    std::optional<Entry> ReadEntry(const QString& display, EntryOutcome& outcome) const;
     bool MarkedUnitsAgree(int row) const;
     void DropSumDiscounts(int row);
     void Warn(const char* caption, const char* text) const;
