@@ -26,4 +26,4 @@ QList<int> ExpandedGroups(QTreeWidget* tree);
 
 int GroupIdOf(const QTreeWidgetItem* node);
 
-}  // namespace orkal::db
+} // namespace orkal::db
