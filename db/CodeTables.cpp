@@ -127,6 +127,13 @@ bool IsValidUnit(int number) {
     return FindUnit(number) != nullptr;
 }
 
+QString ValidUnitNumbersSql() {
+    QStringList numbers;
+    for (const Unit& u : kUnits)
+        numbers << QString::number(u.number);
+    return numbers.join(',');
+}
+
 std::optional<int> UnitFromImport(const QString& upperSpelling) {
     for (const Unit& u : kUnits)
         if (upperSpelling == QString::fromUtf8(u.importSpelling))

@@ -41,6 +41,9 @@ std::span<const Unit> Units();
 QString UnitText(int number);     // short text, "???" for a number not in the table
 QString UnitListText(int number); // as pick lists show it (255 is "иное")
 bool IsValidUnit(int number);
+// "0,10,11,...,255": the unit numbers for the IN list of the goods-list statements, which print
+// GOOD_EDIZM only for a valid unit.
+QString ValidUnitNumbersSql();
 std::optional<int> UnitFromImport(const QString& upperSpelling);
 
 QString WeightFlagFromImport(const QString& text); // "да", "нет" or empty

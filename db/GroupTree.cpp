@@ -1,5 +1,7 @@
 #include "db/GroupTree.h"
 
+#include "db/uDataModule.h"
+
 #include <QTreeWidget>
 #include <vector>
 
@@ -78,6 +80,13 @@ QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id, ConnectionSet& set) {
         }
     }
     return result;
+}
+
+QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id) {
+    TDataModule1* module = DataModule1();
+    if (!module)
+        throw platform::DbError("Нет соединения с БД");
+    return FillGroupTree(tree, id, module->Set2());
 }
 
 void ExpandGroups(QTreeWidget* tree, const QList<int>& ids) {

@@ -3,6 +3,7 @@
 
 #include "SchemaDb.h"
 #include "db/GroupTree.h"
+#include "db/uDataModule.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -111,4 +112,18 @@ TEST_F(Catalogue, ExpandedGroupsSurviveARebuild) {
     EXPECT_TRUE(db::ExpandedGroups(&tree).isEmpty());
     db::ExpandGroups(&tree, expanded);
     EXPECT_EQ(db::ExpandedGroups(&tree), (QList<int>{1, 4}));
+}
+
+TEST_F(Catalogue, GroupTreeFromTheDataModulesSecondSet) {
+    Entry(1, "Напитки", 0, 0);
+    QTreeWidget tree;
+    db::SetDataModule1(nullptr);
+    EXPECT_THROW(db::FillGroupTree(&tree, 1), platform::DbError);
+
+    db::DatabaseSettings settings;
+    settings.address = db.Path();
+    db::TDataModule1 module(settings);
+    db::SetDataModule1(&module);
+    EXPECT_EQ(db::GroupIdOf(db::FillGroupTree(&tree, 1)), 1);
+    EXPECT_FALSE(module.Set2().database.IsConnected());
 }
