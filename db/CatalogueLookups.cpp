@@ -26,4 +26,4 @@ int GoodParentGroup(ConnectionSet& main, int goodId) {
     return result;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -13,4 +13,4 @@ inline constexpr int kEntryIsGroup = -1;
 // The group that holds a good; kNoSuchEntry or kEntryIsGroup otherwise.
 int GoodParentGroup(ConnectionSet& main, int goodId);
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -23,19 +23,19 @@ const PaymentKind kPaymentKinds[] = {
 };
 
 const VatRate kVatRates[] = {
-    {1, "НДС 20%", "20%"},      {2, "НДС 10%", "10%"},       {3, "НДС 20/120", "20/120"},
-    {4, "НДС 10/110", "10/110"}, {5, "НДС 0%", "0%"},         {6, "НДС не облаг.", ""},
-    {7, "НДС 5%", "5%"},        {8, "НДС 7%", "7%"},         {9, "НДС 5/105", "5/105"},
-    {10, "НДС 7/107", "7/107"}, {11, "НДС 22%", "22%"},      {12, "НДС 22/122", "22/122"},
+    {1, "НДС 20%", "20%"},       {2, "НДС 10%", "10%"},  {3, "НДС 20/120", "20/120"},
+    {4, "НДС 10/110", "10/110"}, {5, "НДС 0%", "0%"},    {6, "НДС не облаг.", ""},
+    {7, "НДС 5%", "5%"},         {8, "НДС 7%", "7%"},    {9, "НДС 5/105", "5/105"},
+    {10, "НДС 7/107", "7/107"},  {11, "НДС 22%", "22%"}, {12, "НДС 22/122", "22/122"},
 };
 
 const Unit kUnits[] = {
-    {0, "шт", "ШТ"},         {10, "г", "Г"},          {11, "кг", "КГ"},        {12, "т", "Т"},
-    {20, "см", "СМ"},        {21, "дм", "ДМ"},        {22, "м", "М"},          {30, "кв.см", "КВСМ"},
-    {31, "кв.дм", "КВДМ"},   {32, "кв.м", "КВМ"},     {40, "мл", "МЛ"},        {41, "л", "Л"},
-    {42, "куб.м", "КУБМ"},   {50, "кВт*ч", "КВТ*Ч"},  {51, "Гкал", "ГКАЛ"},    {70, "сутки", "СУТКИ"},
-    {71, "час", "ЧАС"},      {72, "мин", "МИН"},      {73, "с", "С"},          {80, "Кбайт", "КБАЙТ"},
-    {81, "Мбайт", "МБАЙТ"},  {82, "Гбайт", "ГБАЙТ"},  {83, "Тбайт", "ТБАЙТ"},  {255, "иные", "ИНЫЕ"},
+    {0, "шт", "ШТ"},        {10, "г", "Г"},         {11, "кг", "КГ"},       {12, "т", "Т"},
+    {20, "см", "СМ"},       {21, "дм", "ДМ"},       {22, "м", "М"},         {30, "кв.см", "КВСМ"},
+    {31, "кв.дм", "КВДМ"},  {32, "кв.м", "КВМ"},    {40, "мл", "МЛ"},       {41, "л", "Л"},
+    {42, "куб.м", "КУБМ"},  {50, "кВт*ч", "КВТ*Ч"}, {51, "Гкал", "ГКАЛ"},   {70, "сутки", "СУТКИ"},
+    {71, "час", "ЧАС"},     {72, "мин", "МИН"},     {73, "с", "С"},         {80, "Кбайт", "КБАЙТ"},
+    {81, "Мбайт", "МБАЙТ"}, {82, "Гбайт", "ГБАЙТ"}, {83, "Тбайт", "ТБАЙТ"}, {255, "иные", "ИНЫЕ"},
 };
 
 struct ImportSpelling {
@@ -45,11 +45,10 @@ struct ImportSpelling {
 
 // Latin, Cyrillic and mixed spellings, compared exactly.
 const ImportSpelling kPaymentKindSpellings[] = {
-    {"t", "Т"},      {"т", "Т"},       {"товар", "Т"},   {"1", "Т"},
-    {"at", "АТ"},    {"ат", "АТ"},     {"аt", "АТ"},     {"aт", "АТ"},     {"2", "АТ"},  {"подакц", "АТ"},
-    {"р", "Р"},      {"p", "Р"},       {"работа", "Р"},  {"work", "Р"},    {"3", "Р"},
-    {"y", "У"},      {"у", "У"},       {"услуга", "У"},  {"service", "У"}, {"4", "У"},
-    {"", "Т"},
+    {"t", "Т"},       {"т", "Т"},    {"товар", "Т"}, {"1", "Т"},       {"at", "АТ"}, {"ат", "АТ"},
+    {"аt", "АТ"},     {"aт", "АТ"},  {"2", "АТ"},    {"подакц", "АТ"}, {"р", "Р"},   {"p", "Р"},
+    {"работа", "Р"},  {"work", "Р"}, {"3", "Р"},     {"y", "У"},       {"у", "У"},   {"услуга", "У"},
+    {"service", "У"}, {"4", "У"},    {"", "Т"},
 };
 
 const VatRate* FindVat(int number) {
@@ -66,16 +65,22 @@ const Unit* FindUnit(int number) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-std::span<const PaymentKind> PaymentKinds() { return kPaymentKinds; }
-std::span<const VatRate> VatRates() { return kVatRates; }
-std::span<const Unit> Units() { return kUnits; }
+std::span<const PaymentKind> PaymentKinds() {
+    return kPaymentKinds;
+}
+std::span<const VatRate> VatRates() {
+    return kVatRates;
+}
+std::span<const Unit> Units() {
+    return kUnits;
+}
 
 int PaymentKindNumber(const QString& code) {
     for (const PaymentKind& k : kPaymentKinds)
         if (code == QString::fromUtf8(k.code))
-            return k.number == 12 ? 1 : k.number;  // "В" is sent as a plain good
+            return k.number == 12 ? 1 : k.number; // "В" is sent as a plain good
     return 1;
 }
 
@@ -114,9 +119,20 @@ QString UnitText(int number) {
     return u ? QString::fromUtf8(u->shortText) : QStringLiteral("???");
 }
 
-QString UnitListText(int number) { return number == 255 ? QStringLiteral("иное") : UnitText(number); }
+QString UnitListText(int number) {
+    return number == 255 ? QStringLiteral("иное") : UnitText(number);
+}
 
-bool IsValidUnit(int number) { return FindUnit(number) != nullptr; }
+bool IsValidUnit(int number) {
+    return FindUnit(number) != nullptr;
+}
+
+QString ValidUnitNumbersSql() {
+    QStringList numbers;
+    for (const Unit& u : kUnits)
+        numbers << QString::number(u.number);
+    return numbers.join(',');
+}
 
 std::optional<int> UnitFromImport(const QString& upperSpelling) {
     for (const Unit& u : kUnits)
@@ -135,12 +151,16 @@ QString WeightFlagFromImport(const QString& text) {
     return flag;
 }
 
-QString WeightFlagExportText(bool weighed) { return weighed ? QStringLiteral("весовой") : QStringLiteral("штучный"); }
+QString WeightFlagExportText(bool weighed) {
+    return weighed ? QStringLiteral("весовой") : QStringLiteral("штучный");
+}
 
-QString CountryDisplayText(const QString& code, const QString& name) { return "(" + code + ") " + name; }
+QString CountryDisplayText(const QString& code, const QString& name) {
+    return "(" + code + ") " + name;
+}
 
 QString PadLeft(const QString& text, int length) {
     return text.size() >= length ? text : QString(length - text.size(), QChar('0')) + text;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

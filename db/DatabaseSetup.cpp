@@ -10,8 +10,8 @@
 namespace orkal::db {
 
 namespace {
-constexpr int kPageBuffers = 8192;  // 64 MB of 8 KB pages
-}  // namespace
+constexpr int kPageBuffers = 8192; // 64 MB of 8 KB pages
+} // namespace
 
 bool IsEmptyDatabase(ConnectionSet& main) {
     auto& q = main.query;
@@ -73,4 +73,4 @@ bool ForcedWrites(ConnectionSet& set) {
     return on;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

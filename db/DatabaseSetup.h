@@ -22,4 +22,4 @@ void CreatePreparedDatabase(const platform::FbConnectParams& params);
 void SetForcedWrites(platform::FbConnectParams params, bool on);
 bool ForcedWrites(ConnectionSet& set);
 
-}  // namespace orkal::db
+} // namespace orkal::db

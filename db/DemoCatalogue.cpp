@@ -5,7 +5,6 @@
 #include "db/PasswordHash.h"
 
 #include <QRandomGenerator>
-
 #include <random>
 #include <vector>
 
@@ -25,9 +24,8 @@ QString WithEanCheckDigit(const QString& digits) {
 }
 
 bool HasValidEanCheckDigit(const QString& code) {
-    if ((code.size() != 8 && code.size() != 13) || !std::all_of(code.begin(), code.end(), [](QChar c) {
-            return c >= '0' && c <= '9';
-        }))
+    if ((code.size() != 8 && code.size() != 13) ||
+        !std::all_of(code.begin(), code.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
         return false;
     return WithEanCheckDigit(code.left(code.size() - 1)) == code;
 }
@@ -53,61 +51,246 @@ struct Department {
 const std::vector<Department>& Shop() {
     static const std::vector<Department> shop = {
         {"Молочная продукция",
-         {{"Молоко", {"Молоко", "Молоко топлёное", "Молоко безлактозное"}, {"2,5% 930 мл", "3,2% 1 л", "6% 450 мл"}, 0, false, 13, "Т", 2},
-          {"Кефир и йогурты", {"Кефир", "Йогурт питьевой", "Ряженка", "Простокваша"}, {"1% 450 г", "2,5% 900 г", "3,2% 500 г"}, 0, false, 13, "Т", 2},
-          {"Сыры", {"Сыр Российский", "Сыр Голландский", "Сыр Гауда", "Сыр Маасдам"}, {"45%", "50%", "52%"}, 11, true, 13, "Т", 2},
-          {"Творог", {"Творог", "Сырок глазированный", "Творожная масса"}, {"5% 200 г", "9% 180 г", "0,5% 350 г"}, 0, false, 13, "Т", 2}}},
+         {{"Молоко",
+           {"Молоко", "Молоко топлёное", "Молоко безлактозное"},
+           {"2,5% 930 мл", "3,2% 1 л", "6% 450 мл"},
+           0,
+           false,
+           13,
+           "Т",
+           2},
+          {"Кефир и йогурты",
+           {"Кефир", "Йогурт питьевой", "Ряженка", "Простокваша"},
+           {"1% 450 г", "2,5% 900 г", "3,2% 500 г"},
+           0,
+           false,
+           13,
+           "Т",
+           2},
+          {"Сыры",
+           {"Сыр Российский", "Сыр Голландский", "Сыр Гауда", "Сыр Маасдам"},
+           {"45%", "50%", "52%"},
+           11,
+           true,
+           13,
+           "Т",
+           2},
+          {"Творог",
+           {"Творог", "Сырок глазированный", "Творожная масса"},
+           {"5% 200 г", "9% 180 г", "0,5% 350 г"},
+           0,
+           false,
+           13,
+           "Т",
+           2}}},
         {"Напитки",
-         {{"Вода", {"Вода питьевая", "Вода минеральная", "Вода детская"}, {"0,5 л", "1,5 л", "5 л"}, 0, false, 15, "Т", 11},
-          {"Соки", {"Сок яблочный", "Сок томатный", "Нектар персиковый", "Морс клюквенный"}, {"0,2 л", "1 л", "2 л"}, 0, false, 0, "Т", 11},
-          {"Сладкие напитки", {"Лимонад", "Квас", "Напиток газированный", "Холодный чай"}, {"0,33 л", "1 л", "1,5 л"}, 0, false, 23, "Т", 11},
-          {"Пиво", {"Пиво светлое", "Пиво тёмное", "Пиво нефильтрованное"}, {"0,45 л", "0,5 л", "1,35 л"}, 0, false, 17, "АТ", 11}}},
+         {{"Вода",
+           {"Вода питьевая", "Вода минеральная", "Вода детская"},
+           {"0,5 л", "1,5 л", "5 л"},
+           0,
+           false,
+           15,
+           "Т",
+           11},
+          {"Соки",
+           {"Сок яблочный", "Сок томатный", "Нектар персиковый", "Морс клюквенный"},
+           {"0,2 л", "1 л", "2 л"},
+           0,
+           false,
+           0,
+           "Т",
+           11},
+          {"Сладкие напитки",
+           {"Лимонад", "Квас", "Напиток газированный", "Холодный чай"},
+           {"0,33 л", "1 л", "1,5 л"},
+           0,
+           false,
+           23,
+           "Т",
+           11},
+          {"Пиво",
+           {"Пиво светлое", "Пиво тёмное", "Пиво нефильтрованное"},
+           {"0,45 л", "0,5 л", "1,35 л"},
+           0,
+           false,
+           17,
+           "АТ",
+           11}}},
         {"Бакалея",
-         {{"Крупы", {"Гречка", "Рис круглозёрный", "Пшено", "Овсяные хлопья"}, {"развес", "высший сорт", "ядрица"}, 11, true, 0, "Т", 2},
-          {"Макароны", {"Спагетти", "Рожки", "Перья", "Лапша яичная"}, {"400 г", "450 г", "1 кг"}, 0, false, 0, "Т", 2},
-          {"Чай и кофе", {"Чай чёрный", "Чай зелёный", "Кофе молотый", "Кофе в зёрнах"}, {"100 г", "250 г", "25 пак."}, 0, false, 0, "Т", 11},
-          {"Консервы", {"Горошек зелёный", "Кукуруза сладкая", "Тушёнка говяжья", "Шпроты"}, {"340 г", "400 г", "240 г"}, 0, false, 32, "Т", 2}}},
+         {{"Крупы",
+           {"Гречка", "Рис круглозёрный", "Пшено", "Овсяные хлопья"},
+           {"развес", "высший сорт", "ядрица"},
+           11,
+           true,
+           0,
+           "Т",
+           2},
+          {"Макароны",
+           {"Спагетти", "Рожки", "Перья", "Лапша яичная"},
+           {"400 г", "450 г", "1 кг"},
+           0,
+           false,
+           0,
+           "Т",
+           2},
+          {"Чай и кофе",
+           {"Чай чёрный", "Чай зелёный", "Кофе молотый", "Кофе в зёрнах"},
+           {"100 г", "250 г", "25 пак."},
+           0,
+           false,
+           0,
+           "Т",
+           11},
+          {"Консервы",
+           {"Горошек зелёный", "Кукуруза сладкая", "Тушёнка говяжья", "Шпроты"},
+           {"340 г", "400 г", "240 г"},
+           0,
+           false,
+           32,
+           "Т",
+           2}}},
         {"Мясо и рыба",
-         {{"Колбасы", {"Колбаса докторская", "Колбаса сервелат", "Сосиски молочные", "Ветчина"}, {"в/у", "весовая", "охлаждённая"}, 11, true, 0, "Т", 2},
-          {"Мясо", {"Свинина шейка", "Говядина лопатка", "Фарш домашний", "Филе куриное"}, {"охлаждённое", "замороженное", "подложка"}, 11, true, 0, "Т", 2},
-          {"Рыба", {"Сельдь слабосолёная", "Скумбрия копчёная", "Минтай филе", "Горбуша"}, {"весовая", "тушка", "филе"}, 11, true, 0, "Т", 2}}},
+         {{"Колбасы",
+           {"Колбаса докторская", "Колбаса сервелат", "Сосиски молочные", "Ветчина"},
+           {"в/у", "весовая", "охлаждённая"},
+           11,
+           true,
+           0,
+           "Т",
+           2},
+          {"Мясо",
+           {"Свинина шейка", "Говядина лопатка", "Фарш домашний", "Филе куриное"},
+           {"охлаждённое", "замороженное", "подложка"},
+           11,
+           true,
+           0,
+           "Т",
+           2},
+          {"Рыба",
+           {"Сельдь слабосолёная", "Скумбрия копчёная", "Минтай филе", "Горбуша"},
+           {"весовая", "тушка", "филе"},
+           11,
+           true,
+           0,
+           "Т",
+           2}}},
         {"Овощи и фрукты",
-         {{"Овощи", {"Картофель", "Морковь", "Лук репчатый", "Огурцы", "Томаты"}, {"мытый", "молодой", "отборный"}, 11, true, 0, "Т", 2},
-          {"Фрукты", {"Яблоки", "Бананы", "Апельсины", "Груши", "Мандарины"}, {"сезонные", "отборные", "импорт"}, 11, true, 0, "Т", 2}}},
+         {{"Овощи",
+           {"Картофель", "Морковь", "Лук репчатый", "Огурцы", "Томаты"},
+           {"мытый", "молодой", "отборный"},
+           11,
+           true,
+           0,
+           "Т",
+           2},
+          {"Фрукты",
+           {"Яблоки", "Бананы", "Апельсины", "Груши", "Мандарины"},
+           {"сезонные", "отборные", "импорт"},
+           11,
+           true,
+           0,
+           "Т",
+           2}}},
         {"Хлеб и выпечка",
-         {{"Хлеб", {"Хлеб Бородинский", "Батон нарезной", "Хлеб зерновой", "Лаваш"}, {"300 г", "400 г", "в нарезке"}, 0, false, 0, "Т", 2},
-          {"Выпечка", {"Булочка с маком", "Круассан", "Пирожок с капустой", "Слойка с вишней"}, {"70 г", "90 г", "6 шт."}, 0, false, 0, "Т", 2}}},
+         {{"Хлеб",
+           {"Хлеб Бородинский", "Батон нарезной", "Хлеб зерновой", "Лаваш"},
+           {"300 г", "400 г", "в нарезке"},
+           0,
+           false,
+           0,
+           "Т",
+           2},
+          {"Выпечка",
+           {"Булочка с маком", "Круассан", "Пирожок с капустой", "Слойка с вишней"},
+           {"70 г", "90 г", "6 шт."},
+           0,
+           false,
+           0,
+           "Т",
+           2}}},
         {"Табачная продукция",
-         {{"Сигареты", {"Сигареты", "Сигареты тонкие", "Сигариллы"}, {"пачка", "компакт", "с фильтром"}, 0, false, 4, "АТ", 11}}},
+         {{"Сигареты",
+           {"Сигареты", "Сигареты тонкие", "Сигариллы"},
+           {"пачка", "компакт", "с фильтром"},
+           0,
+           false,
+           4,
+           "АТ",
+           11}}},
         {"Обувь и одежда",
-         {{"Обувь", {"Ботинки мужские", "Кроссовки", "Сапоги женские", "Тапочки"}, {"р. 38", "р. 41", "р. 43"}, 0, false, 5, "Т", 11},
-          {"Одежда", {"Футболка", "Куртка", "Свитер", "Носки"}, {"р. M", "р. L", "р. XL"}, 0, false, 11, "Т", 11}}},
+         {{"Обувь",
+           {"Ботинки мужские", "Кроссовки", "Сапоги женские", "Тапочки"},
+           {"р. 38", "р. 41", "р. 43"},
+           0,
+           false,
+           5,
+           "Т",
+           11},
+          {"Одежда",
+           {"Футболка", "Куртка", "Свитер", "Носки"},
+           {"р. M", "р. L", "р. XL"},
+           0,
+           false,
+           11,
+           "Т",
+           11}}},
         {"Хозяйственные товары",
-         {{"Бытовая химия", {"Средство для посуды", "Стиральный порошок", "Чистящее средство"}, {"500 мл", "1 л", "3 кг"}, 0, false, 35, "Т", 11},
-          {"Электротовары", {"Кабель ПВС", "Провод медный", "Шнур удлинительный"}, {"2х0,75", "3х1,5", "3х2,5"}, 22, true, 0, "Т", 11},
-          {"Посуда", {"Тарелка", "Кружка", "Кастрюля", "Сковорода"}, {"фарфор", "эмаль", "24 см"}, 0, false, 0, "Т", 11}}},
+         {{"Бытовая химия",
+           {"Средство для посуды", "Стиральный порошок", "Чистящее средство"},
+           {"500 мл", "1 л", "3 кг"},
+           0,
+           false,
+           35,
+           "Т",
+           11},
+          {"Электротовары",
+           {"Кабель ПВС", "Провод медный", "Шнур удлинительный"},
+           {"2х0,75", "3х1,5", "3х2,5"},
+           22,
+           true,
+           0,
+           "Т",
+           11},
+          {"Посуда",
+           {"Тарелка", "Кружка", "Кастрюля", "Сковорода"},
+           {"фарфор", "эмаль", "24 см"},
+           0,
+           false,
+           0,
+           "Т",
+           11}}},
         {"Услуги",
-         {{"Услуги магазина", {"Доставка", "Упаковка подарочная", "Сборка заказа"}, {"по городу", "стандарт", "срочно"}, 0, false, 0, "У", 6}}},
+         {{"Услуги магазина",
+           {"Доставка", "Упаковка подарочная", "Сборка заказа"},
+           {"по городу", "стандарт", "срочно"},
+           0,
+           false,
+           0,
+           "У",
+           6}}},
     };
     return shop;
 }
 
-const char* const kBrands[] = {"Заречье",  "Зелёный луг", "Северное",     "Ладушки",   "Тёплый край", "Садко",
-                               "Золотой колос", "Берёзка", "Родные просторы", "Вкусняша", "Усадьба",  "Простоквашкино",
-                               "Белый город", "Красная цена", "Волжское", "Алтайское", "Камчатка", "Лесная поляна",
-                               "Семейный", "Добрыня",   "Уральские узоры", "Невский",  "Кубань",      "Мещера"};
+const char* const kBrands[] = {
+    "Заречье",       "Зелёный луг",  "Северное",        "Ладушки",   "Тёплый край", "Садко",
+    "Золотой колос", "Берёзка",      "Родные просторы", "Вкусняша",  "Усадьба",     "Простоквашкино",
+    "Белый город",   "Красная цена", "Волжское",        "Алтайское", "Камчатка",    "Лесная поляна",
+    "Семейный",      "Добрыня",      "Уральские узоры", "Невский",   "Кубань",      "Мещера"};
 
-const char* const kCountries[] = {"643", "643", "643", "643", "643", "112", "398", "156", "380", "792", "276"};
+const char* const kCountries[] = {"643", "643", "643", "643", "643", "112",
+                                  "398", "156", "380", "792", "276"};
 
 // Legal entities and a private buyer; the roles are set per row.
 struct Counterparty {
     const char* full;
     const char* shortName;
-    const char* inn9;  // the check digit is computed
+    const char* inn9; // the check digit is computed
     int supplier, buyer, work;
 };
 const Counterparty kCounterparties[] = {
-    {"Общество с ограниченной ответственностью \"Молочный двор\"", "ООО \"Молочный двор\"", "770100001", 1, 0, 1},
+    {"Общество с ограниченной ответственностью \"Молочный двор\"", "ООО \"Молочный двор\"", "770100001", 1, 0,
+     1},
     {"Акционерное общество \"Хлебозавод №3\"", "АО \"Хлебозавод №3\"", "500300002", 1, 0, 1},
     {"ООО \"Торговый дом Бакалея\"", "ТД Бакалея", "781200003", 1, 1, 1},
     {"ООО \"Северная рыба\"", "Северная рыба", "290100004", 1, 0, 0},
@@ -134,8 +317,9 @@ QString RandomPassword() {
 
 class Filler {
 public:
-    Filler(ConnectionSet& main, const DemoOptions& options) : m_set(main), m_random(options.seed), m_goods(options.goods) {
-        m_summary.weightPrefix = "21";  // in-store range; the demo goods' EAN-13 codes start with 46
+    Filler(ConnectionSet& main, const DemoOptions& options)
+        : m_set(main), m_random(options.seed), m_goods(options.goods) {
+        m_summary.weightPrefix = "21"; // in-store range; the demo goods' EAN-13 codes start with 46
     }
 
     DemoSummary Run() {
@@ -146,7 +330,8 @@ public:
         const int existing = q.Field(0).AsInt();
         q.Close();
         if (existing > 0)
-            throw DbError(QString("В базе уже есть товары (%1), демонстрационный каталог не загружен").arg(existing));
+            throw DbError(
+                QString("В базе уже есть товары (%1), демонстрационный каталог не загружен").arg(existing));
 
         Groups();
         Goods();
@@ -161,7 +346,7 @@ public:
 private:
     struct Slot {
         const Category* category;
-        int groupIds[3];  // the category and its two price segments
+        int groupIds[3]; // the category and its two price segments
     };
 
     int NextId() { return ++m_lastId; }
@@ -187,11 +372,10 @@ private:
                 m_slots.push_back(slot);
             }
         }
-        m_lastId = 1000;  // goods codes start at 1001, apart from the groups
+        m_lastId = 1000; // goods codes start at 1001, apart from the groups
     }
 
-    template <typename T>
-    const T& Pick(const std::vector<T>& v) {
+    template <typename T> const T& Pick(const std::vector<T>& v) {
         return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(m_random)];
     }
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
@@ -201,34 +385,40 @@ private:
 
     void Goods() {
         platform::FbQuery goods(m_set.database), barcodes(m_set.database);
-        goods.SetSql("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, GOOD_TYPE, GOOD_EDIZM, GOOD_EDIZM_FFD, "
-                     "GOOD_NALOG, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_PACKCOUNT, "
-                     "GOOD_COUNT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)");
-        barcodes.SetSql("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE, BARCODE_COEFF) VALUES (?, ?, '1')");
+        goods.SetSql(
+            "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, GOOD_TYPE, GOOD_EDIZM, "
+            "GOOD_EDIZM_FFD, "
+            "GOOD_NALOG, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_PACKCOUNT, "
+            "GOOD_COUNT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)");
+        barcodes.SetSql(
+            "INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE, BARCODE_COEFF) VALUES (?, ?, '1')");
         const std::vector<const char*> brands(std::begin(kBrands), std::end(kBrands));
         const std::vector<const char*> countries(std::begin(kCountries), std::end(kCountries));
-        int weightCode = 10000;  // five-digit scale codes
+        int weightCode = 10000; // five-digit scale codes
 
         for (int i = 0; i < m_goods; ++i) {
             const Slot& slot = m_slots[size_t(i) % m_slots.size()];
             const Category& c = *slot.category;
             const int id = NextId();
-            QString name = QString("%1 «%2» %3").arg(QString::fromUtf8(Pick(c.products)), QString::fromUtf8(Pick(brands)),
-                                                     QString::fromUtf8(Pick(c.variants)));
+            QString name = QString("%1 «%2» %3")
+                               .arg(QString::fromUtf8(Pick(c.products)), QString::fromUtf8(Pick(brands)),
+                                    QString::fromUtf8(Pick(c.variants)));
             name = name.left(68) + QString(" арт.%1").arg(id);
             // Weighed goods of a scale need a free five-digit code; past that they are sold by piece.
             const bool weighed = c.weighed && weightCode < 99999;
             const int unit = weighed ? c.unit : (c.unit == 11 ? 0 : c.unit);
             const int cents = Between(19, 4999) * 100 + Between(0, 1) * 50 + (Between(0, 3) == 0 ? 90 : 0);
             const QString price = QString("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QChar('0'));
-            const QString stock = weighed ? QString("%1.%2").arg(Between(0, 80)).arg(Between(0, 999), 3, 10, QChar('0'))
-                                          : QString::number(Between(0, 200));
-            const DbParam country = c.markType == 0 && std::string_view(c.kind) == "У" ? DbParam()
-                                                                                        : DbParam(QString(Pick(countries)));
+            const QString stock =
+                weighed ? QString("%1.%2").arg(Between(0, 80)).arg(Between(0, 999), 3, 10, QChar('0'))
+                        : QString::number(Between(0, 200));
+            const DbParam country = c.markType == 0 && std::string_view(c.kind) == "У"
+                                        ? DbParam()
+                                        : DbParam(QString(Pick(countries)));
             const DbParam packCount = c.markType == 4 ? DbParam(10) : DbParam();
-            goods.Execute({id, name, price, weighed ? "да" : "нет", QString::fromUtf8(c.kind), UnitText(unit), unit,
-                           QString::number(c.vat), slot.groupIds[i / int(m_slots.size()) % 3], country, c.markType,
-                           packCount, stock});
+            goods.Execute({id, name, price, weighed ? "да" : "нет", QString::fromUtf8(c.kind), UnitText(unit),
+                           unit, QString::number(c.vat), slot.groupIds[i / int(m_slots.size()) % 3], country,
+                           c.markType, packCount, stock});
             ++m_summary.goods;
             if (c.markType != 0)
                 ++m_summary.markedGoods;
@@ -241,8 +431,8 @@ private:
                 barcodes.Execute({id, QString::number(++weightCode)});
                 ++m_summary.barcodes;
                 if (m_summary.sampleWeightBarcode.isEmpty())
-                    m_summary.sampleWeightBarcode = WithEanCheckDigit(m_summary.weightPrefix + QString::number(weightCode) +
-                                                                       "01250");
+                    m_summary.sampleWeightBarcode =
+                        WithEanCheckDigit(m_summary.weightPrefix + QString::number(weightCode) + "01250");
             } else {
                 const QString ean = NextEan13();
                 barcodes.Execute({id, ean});
@@ -260,14 +450,17 @@ private:
 
     void People() {
         platform::FbQuery q(m_set.database);
-        q.SetSql("INSERT INTO USERS (USER_FIO, USER_INN, USER_POST, USER_PASSWORD, USER_BARCODE, USER_RIGHTS) "
-                 "VALUES (?, ?, ?, ?, ?, ?)");
+        q.SetSql(
+            "INSERT INTO USERS (USER_FIO, USER_INN, USER_POST, USER_PASSWORD, USER_BARCODE, USER_RIGHTS) "
+            "VALUES (?, ?, ?, ?, ?, ?)");
         m_summary.adminName = "Администратор";
         m_summary.adminPassword = RandomPassword();
-        q.Execute({m_summary.adminName, "", "Управляющий", HashPassword(m_summary.adminPassword), "", "админ"});
+        q.Execute(
+            {m_summary.adminName, "", "Управляющий", HashPassword(m_summary.adminPassword), "", "админ"});
         m_summary.cashierName = "Иванова Анна";
         m_summary.cashierPassword = RandomPassword();
-        q.Execute({m_summary.cashierName, "", "Кассир", HashPassword(m_summary.cashierPassword), "", "кассир"});
+        q.Execute(
+            {m_summary.cashierName, "", "Кассир", HashPassword(m_summary.cashierPassword), "", "кассир"});
 
         q.SetSql("INSERT INTO SUPPLIERS (SU_NAMEFULL, SU_NAMESHORT, SU_INN, SU_CONTACTS, SU_PERSON, SU_WORK, "
                  "SU_SUPPLIER, SU_BUYER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -288,7 +481,7 @@ private:
     DemoSummary m_summary;
 };
 
-}  // namespace
+} // namespace
 
 DemoSummary FillDemoCatalogue(ConnectionSet& main, const DemoOptions& options) {
     try {
@@ -317,4 +510,4 @@ DemoSummary FillDemoDatabase(const platform::FbConnectParams& params, const Demo
     return FillDemoCatalogue(set, options);
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

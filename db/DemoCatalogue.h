@@ -3,22 +3,21 @@
 #include "db/ConnectionSet.h"
 
 #include <QString>
-
 #include <cstdint>
 
 namespace orkal::db {
 
 struct DemoOptions {
     int goods = 2000;
-    std::uint32_t seed = 20261212;  // the same seed gives the same catalogue (passwords aside)
+    std::uint32_t seed = 20261212; // the same seed gives the same catalogue (passwords aside)
 };
 
 struct DemoSummary {
     int groups = 0, goods = 0, barcodes = 0, weightGoods = 0, markedGoods = 0, counterparties = 0;
     QString adminName, adminPassword, cashierName, cashierPassword;
-    QString weightPrefix;         // the weight-barcode prefix set for the demo
-    QString sampleBarcode;        // an EAN-13 of a piece good
-    QString sampleWeightBarcode;  // a scale label: prefix, item code, weight 1.250 kg, check digit
+    QString weightPrefix;        // the weight-barcode prefix set for the demo
+    QString sampleBarcode;       // an EAN-13 of a piece good
+    QString sampleWeightBarcode; // a scale label: prefix, item code, weight 1.250 kg, check digit
 };
 
 // Fills a current, empty catalogue with a realistic demo shop: nested groups, goods with valid
@@ -36,4 +35,4 @@ DemoSummary FillDemoDatabase(const platform::FbConnectParams& params, const Demo
 QString WithEanCheckDigit(const QString& digits);
 bool HasValidEanCheckDigit(const QString& code);
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -1,7 +1,8 @@
 #include "db/GroupTree.h"
 
-#include <QTreeWidget>
+#include "db/uDataModule.h"
 
+#include <QTreeWidget>
 #include <vector>
 
 namespace orkal::db {
@@ -28,9 +29,11 @@ QList<QTreeWidgetItem*> NodesInOrder(QTreeWidget* tree) {
     return nodes;
 }
 
-}  // namespace
+} // namespace
 
-int GroupIdOf(const QTreeWidgetItem* node) { return node ? node->data(0, kGroupIdRole).toInt() : 0; }
+int GroupIdOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kGroupIdRole).toInt() : 0;
+}
 
 QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id, ConnectionSet& set) {
     tree->setUpdatesEnabled(false);
@@ -52,7 +55,8 @@ QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id, ConnectionSet& set) {
     std::vector<GroupRow> rows;
     auto& q = set.query;
     q.Close();
-    q.SetSql("SELECT GOOD_ID, GOOD_NAME, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ISGOOD=0 ORDER BY GOOD_PARENTGROUP, "
+    q.SetSql("SELECT GOOD_ID, GOOD_NAME, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ISGOOD=0 ORDER BY "
+             "GOOD_PARENTGROUP, "
              "GOOD_NAME");
     for (q.Open(); !q.Eof(); q.Next())
         rows.push_back({q.Field(0).AsInt(), q.Field(1).AsString(), q.Field(2).AsInt()});
@@ -78,6 +82,13 @@ QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id, ConnectionSet& set) {
     return result;
 }
 
+QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id) {
+    TDataModule1* module = DataModule1();
+    if (!module)
+        throw platform::DbError("Нет соединения с БД");
+    return FillGroupTree(tree, id, module->Set2());
+}
+
 void ExpandGroups(QTreeWidget* tree, const QList<int>& ids) {
     const QList<QTreeWidgetItem*> nodes = NodesInOrder(tree);
     for (int id : ids) {
@@ -98,4 +109,4 @@ QList<int> ExpandedGroups(QTreeWidget* tree) {
     return ids;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

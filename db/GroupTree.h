@@ -18,6 +18,8 @@ inline constexpr const char* kGroupTreeRootName = "Номенклатура";
 // and disconnects it afterwards. Returns the node of group `id`, or the root. Database errors
 // reach the caller with the tree left holding the root.
 QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id, ConnectionSet& set);
+// The same on the data module's second set; DbError when there is no data module.
+QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id);
 
 // Expands the first node after the root whose group id is in the list, for each id.
 void ExpandGroups(QTreeWidget* tree, const QList<int>& ids);
@@ -26,4 +28,4 @@ QList<int> ExpandedGroups(QTreeWidget* tree);
 
 int GroupIdOf(const QTreeWidgetItem* node);
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -2,11 +2,9 @@
 
 #include <QByteArray>
 #include <QStringList>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
 #include <stdexcept>
 
 namespace orkal::db {
@@ -17,13 +15,14 @@ constexpr const char* kScheme = "pbkdf2-sha256";
 constexpr int kIterations = 120000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
-constexpr int kMaxIterations = 10000000;  // refuse absurd stored counts rather than hang the login
+constexpr int kMaxIterations = 10000000; // refuse absurd stored counts rather than hang the login
 
 QByteArray Derive(const QString& password, const QByteArray& salt, int iterations, int length) {
     const QByteArray utf8 = password.toUtf8();
     QByteArray out(length, '\0');
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), length,
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), length,
                           reinterpret_cast<unsigned char*>(out.data())) != 1)
         throw std::runtime_error("PBKDF2 failed");
     return out;
@@ -42,8 +41,10 @@ bool Parse(const QString& stored, Parsed& p) {
     p.iterations = parts[1].toInt(&ok);
     if (!ok || p.iterations < 1 || p.iterations > kMaxIterations)
         return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt =
+        QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash =
+        QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() < 16)
         return false;
     p.salt = salt.decoded;
@@ -51,7 +52,7 @@ bool Parse(const QString& stored, Parsed& p) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString HashPassword(const QString& password) {
     QByteArray salt(kSaltBytes, '\0');
@@ -77,4 +78,4 @@ bool IsPasswordHash(const QString& stored) {
     return Parse(stored, p);
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -14,4 +14,4 @@ bool VerifyPassword(const QString& password, const QString& stored);
 
 bool IsPasswordHash(const QString& stored);
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -1,5 +1,4 @@
 #include "db/PreparedSchema.h"
-
 #include "platform/firebird/FbQuery.h"
 
 namespace orkal::db {
@@ -259,9 +258,11 @@ const char* const kProcedures[] = {
     END)",
 };
 
-}  // namespace
+} // namespace
 
-std::span<const char* const> PreparedProcedures() { return kProcedures; }
+std::span<const char* const> PreparedProcedures() {
+    return kProcedures;
+}
 
 void CreatePreparedSchema(platform::FbDatabase& database) {
     platform::FbQuery q(database);
@@ -284,4 +285,4 @@ void CreatePreparedSchema(platform::FbDatabase& database) {
     }
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -15,4 +15,4 @@ std::span<const char* const> PreparedProcedures();
 // Runs every statement above in one transaction and commits it. Throws DbError (rolled back).
 void CreatePreparedSchema(platform::FbDatabase& database);
 
-}  // namespace orkal::db
+} // namespace orkal::db

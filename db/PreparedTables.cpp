@@ -115,8 +115,10 @@ const char* const kTables[] = {
         BOSS_POST VARCHAR(100)))",
 };
 
-}  // namespace
+} // namespace
 
-std::span<const char* const> PreparedTables() { return kTables; }
+std::span<const char* const> PreparedTables() {
+    return kTables;
+}
 
-}  // namespace orkal::db
+} // namespace orkal::db

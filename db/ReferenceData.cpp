@@ -9,8 +9,9 @@ void FillReferenceData(ConnectionSet& main) {
         q.SetSql("INSERT INTO COUNTRIES (COUNTRY_CODE, COUNTRY_NAME) VALUES (?, ?)");
         for (const CountryRow& c : OksmCountries())
             q.Execute({QString::fromUtf8(c.code), QString::fromUtf8(c.name)});
-        q.SetSql("INSERT INTO GOODSCHECK_SETTINGS (HEAD_ROW1, HEAD_ROW2, HEAD_ROW3, HEAD_ADDRESS, GC_NUMBERPREF, "
-                 "GC_NUMBER) VALUES ('', '', '', '', '', 1)");
+        q.SetSql(
+            "INSERT INTO GOODSCHECK_SETTINGS (HEAD_ROW1, HEAD_ROW2, HEAD_ROW3, HEAD_ADDRESS, GC_NUMBERPREF, "
+            "GC_NUMBER) VALUES ('', '', '', '', '', 1)");
         q.Execute();
         main.database.Commit();
     } catch (const platform::DbError&) {
@@ -20,4 +21,4 @@ void FillReferenceData(ConnectionSet& main) {
     }
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

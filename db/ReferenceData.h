@@ -7,8 +7,8 @@
 namespace orkal::db {
 
 struct CountryRow {
-    const char* code;  // three digits
-    const char* name;  // short name, upper case
+    const char* code; // three digits
+    const char* name; // short name, upper case
 };
 
 // The classifier's 253 countries, in code order.
@@ -20,4 +20,4 @@ std::span<const CountryRow> OksmCountries();
 // weights. One transaction, committed; throws DbError after rolling back.
 void FillReferenceData(ConnectionSet& main);
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -17,15 +17,19 @@ struct IndexDef {
 const IndexDef kIndexes[] = {
     // Barcode lookups compare the stored code without its leading zeros, exactly so.
     {index::kBarcodeTrimmed, "GOODS_BARCODE",
-     "CREATE INDEX IDX_GOODS_BARCODE_TRIMMED ON GOODS_BARCODE COMPUTED BY (TRIM(LEADING '0' FROM GOOD_BARCODE))"},
-    {"IDX_GOODS_BARCODE_GOOD", "GOODS_BARCODE", "CREATE INDEX IDX_GOODS_BARCODE_GOOD ON GOODS_BARCODE (GOOD_ID)"},
-    {"IDX_GOODS_BARCODE_CODE", "GOODS_BARCODE", "CREATE INDEX IDX_GOODS_BARCODE_CODE ON GOODS_BARCODE (GOOD_BARCODE)"},
+     "CREATE INDEX IDX_GOODS_BARCODE_TRIMMED ON GOODS_BARCODE COMPUTED BY (TRIM(LEADING '0' FROM "
+     "GOOD_BARCODE))"},
+    {"IDX_GOODS_BARCODE_GOOD", "GOODS_BARCODE",
+     "CREATE INDEX IDX_GOODS_BARCODE_GOOD ON GOODS_BARCODE (GOOD_ID)"},
+    {"IDX_GOODS_BARCODE_CODE", "GOODS_BARCODE",
+     "CREATE INDEX IDX_GOODS_BARCODE_CODE ON GOODS_BARCODE (GOOD_BARCODE)"},
     // The begins-with name search.
     {index::kNameUpper, "GOODS", "CREATE INDEX IDX_GOODS_NAME_UPPER ON GOODS COMPUTED BY (UPPER(GOOD_NAME))"},
     {"IDX_GOODS_PARENTGROUP", "GOODS", "CREATE INDEX IDX_GOODS_PARENTGROUP ON GOODS (GOOD_PARENTGROUP)"},
     {"IDX_DD_DOC_ID", "DOCUMENTS_DETAIL", "CREATE INDEX IDX_DD_DOC_ID ON DOCUMENTS_DETAIL (DD_DOC_ID)"},
     {"IDX_DD_GOOD_ID", "DOCUMENTS_DETAIL", "CREATE INDEX IDX_DD_GOOD_ID ON DOCUMENTS_DETAIL (DD_GOOD_ID)"},
-    {"IDX_DOCUMENTS_TYPE_DATE", "DOCUMENTS", "CREATE INDEX IDX_DOCUMENTS_TYPE_DATE ON DOCUMENTS (DOC_TYPE, DOC_DATE_D)"},
+    {"IDX_DOCUMENTS_TYPE_DATE", "DOCUMENTS",
+     "CREATE INDEX IDX_DOCUMENTS_TYPE_DATE ON DOCUMENTS (DOC_TYPE, DOC_DATE_D)"},
     {"IDX_COUNTRIES_CODE", "COUNTRIES", "CREATE INDEX IDX_COUNTRIES_CODE ON COUNTRIES (COUNTRY_CODE)"},
 };
 
@@ -36,14 +40,14 @@ struct Widening {
 };
 
 const Widening kWidenings[] = {
-    {"USERS", "USER_PASSWORD", 200},          // salted password hashes
-    {"DOCUMENTS_DETAIL", "DD_SERIAL_GTIN", 20},  // serials of up to 20 characters, as the line writer passes
-    {"GOODS_TEMP", "G_COUNTRY", 100},         // country names longer than 32 characters
+    {"USERS", "USER_PASSWORD", 200},            // salted password hashes
+    {"DOCUMENTS_DETAIL", "DD_SERIAL_GTIN", 20}, // serials of up to 20 characters, as the line writer passes
+    {"GOODS_TEMP", "G_COUNTRY", 100},           // country names longer than 32 characters
 };
 
 constexpr int kVarchar = 37;
 
-}  // namespace
+} // namespace
 
 QStringList EnsureSchemaExtras(ConnectionSet& main) {
     QStringList done;
@@ -84,4 +88,4 @@ QStringList EnsureSchemaExtras(ConnectionSet& main) {
     return done;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

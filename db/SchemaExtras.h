@@ -17,6 +17,6 @@ QStringList EnsureSchemaExtras(ConnectionSet& main);
 namespace index {
 inline constexpr const char* kBarcodeTrimmed = "IDX_GOODS_BARCODE_TRIMMED";
 inline constexpr const char* kNameUpper = "IDX_GOODS_NAME_UPPER";
-}  // namespace index
+} // namespace index
 
-}  // namespace orkal::db
+} // namespace orkal::db

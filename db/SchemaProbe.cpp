@@ -28,8 +28,9 @@ bool SchemaProbe::TableExists(const QString& table) {
 }
 
 bool SchemaProbe::ColumnExists(const QString& table, const QString& column) {
-    return HasRow("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?",
-                  table, column);
+    return HasRow(
+        "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?",
+        table, column);
 }
 
 bool SchemaProbe::ProcedureExists(const QString& name) {
@@ -49,19 +50,21 @@ bool SchemaProbe::IndexExists(const QString& name) {
 }
 
 int SchemaProbe::ProcedureInputs(const QString& name) {
-    return IntOrZero("SELECT RDB$PROCEDURE_INPUTS PARCOU FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", name);
+    return IntOrZero("SELECT RDB$PROCEDURE_INPUTS PARCOU FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?",
+                     name);
 }
 
 int SchemaProbe::ProcedureOutputs(const QString& name) {
-    return IntOrZero("SELECT RDB$PROCEDURE_OUTPUTS PARCOU FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?", name);
+    return IntOrZero("SELECT RDB$PROCEDURE_OUTPUTS PARCOU FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?",
+                     name);
 }
 
 SchemaProbe::ColumnType SchemaProbe::TypeOf(const QString& table, const QString& column) {
     m_query.Close();
-    m_query.SetSql(
-        "SELECT F.RDB$FIELD_TYPE FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) FIELD_LENGTH "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
+    m_query.SetSql("SELECT F.RDB$FIELD_TYPE FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+                   "FIELD_LENGTH "
+                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                   "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
     m_query.Open({table, column});
     ColumnType type;
     if (!m_query.Eof()) {
@@ -72,4 +75,4 @@ SchemaProbe::ColumnType SchemaProbe::TypeOf(const QString& table, const QString&
     return type;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

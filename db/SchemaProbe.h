@@ -22,8 +22,8 @@ public:
     int ProcedureOutputs(const QString& name);
 
     struct ColumnType {
-        int fieldType = 0;  // RDB$FIELD_TYPE: 37 VARCHAR, 14 CHAR, ...
-        int length = 0;     // characters for texts
+        int fieldType = 0; // RDB$FIELD_TYPE: 37 VARCHAR, 14 CHAR, ...
+        int length = 0;    // characters for texts
     };
     // Type of a column; fieldType 0 when the column is missing.
     ColumnType TypeOf(const QString& table, const QString& column);
@@ -35,4 +35,4 @@ private:
     platform::FbQuery& m_query;
 };
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -39,7 +39,9 @@ public:
         m_set.query.SetSql(QString::fromUtf8(sql));
         m_set.query.Execute();
     }
-    void Commit(Ending e) { e == Ending::Retaining ? m_set.database.CommitRetaining() : m_set.database.Commit(); }
+    void Commit(Ending e) {
+        e == Ending::Retaining ? m_set.database.CommitRetaining() : m_set.database.Commit();
+    }
     void Rollback(Ending e) noexcept {
         m_set.query.Close();
         try {
@@ -58,7 +60,8 @@ public:
     }
     int CountColumns(const char* table) {
         m_set.query.Close();
-        m_set.query.SetSql("SELECT COUNT(RDB$FIELD_NAME) CF FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?");
+        m_set.query.SetSql(
+            "SELECT COUNT(RDB$FIELD_NAME) CF FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?");
         m_set.query.Open({QString::fromUtf8(table)});
         const int count = m_set.query.Field("CF").AsInt();
         m_set.query.Close();
@@ -115,8 +118,9 @@ bool ConvertSuppliers(Upgrader& u) {
     // Seven columns is the older layout; afterwards there are eleven, so this runs once.
     if (u.CountColumns("SUPPLIERS") != 7)
         return false;
-    u.Exec("ALTER TABLE SUPPLIERS ADD SU_MOBILTEL VARCHAR(10), ADD SU_SUPPLIER SMALLINT, ADD SU_BUYER SMALLINT, "
-           "ADD SU_LOYALTYPROG SMALLINT;");
+    u.Exec(
+        "ALTER TABLE SUPPLIERS ADD SU_MOBILTEL VARCHAR(10), ADD SU_SUPPLIER SMALLINT, ADD SU_BUYER SMALLINT, "
+        "ADD SU_LOYALTYPROG SMALLINT;");
     u.Commit(Ending::Retaining);
     u.Exec("UPDATE SUPPLIERS SET SU_SUPPLIER=1;");
     u.Commit(Ending::Retaining);
@@ -131,16 +135,23 @@ bool ConvertSuppliers(Upgrader& u) {
 
 const Step kSteps[] = {
     {1, Ending::Retaining,
-     [](Upgrader& u) { return u.AddColumn("DOCUMENTS", "DOC_GC_NUMBER", "ALTER TABLE DOCUMENTS  ADD DOC_GC_NUMBER INTEGER;"); }},
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS", "DOC_GC_NUMBER",
+                            "ALTER TABLE DOCUMENTS  ADD DOC_GC_NUMBER INTEGER;");
+     }},
     {2, Ending::Retaining,
      [](Upgrader& u) {
-         return u.AddColumn("DOCUMENTS", "DOC_GC_PREFNUMBER", "ALTER TABLE DOCUMENTS  ADD DOC_GC_PREFNUMBER VARCHAR(10);");
+         return u.AddColumn("DOCUMENTS", "DOC_GC_PREFNUMBER",
+                            "ALTER TABLE DOCUMENTS  ADD DOC_GC_PREFNUMBER VARCHAR(10);");
      }},
     {3, Ending::Retaining,
-     [](Upgrader& u) { return u.AddColumn("DOCUMENTS", "DOC_SNO", "ALTER TABLE DOCUMENTS  ADD DOC_SNO SMALLINT;"); }},
+     [](Upgrader& u) {
+         return u.AddColumn("DOCUMENTS", "DOC_SNO", "ALTER TABLE DOCUMENTS  ADD DOC_SNO SMALLINT;");
+     }},
     {4, Ending::Retaining,
      [](Upgrader& u) {
-         return u.AddColumn("DOCUMENTS_DETAIL", "DD_GTIN", "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_GTIN VARCHAR(14);");
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_GTIN",
+                            "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_GTIN VARCHAR(14);");
      }},
     {5, Ending::Retaining,
      [](Upgrader& u) {
@@ -149,19 +160,23 @@ const Step kSteps[] = {
      }},
     {6, Ending::Retaining,
      [](Upgrader& u) {
-         return u.AddColumn("DOCUMENTS_DETAIL", "DD_DM_FULL", "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_DM_FULL VARCHAR(150);");
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_DM_FULL",
+                            "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_DM_FULL VARCHAR(150);");
      }},
     {7, Ending::Retaining,
      [](Upgrader& u) {
-         return u.AddColumn("DOCUMENTS_DETAIL", "DD_MARKTYPE", "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_MARKTYPE SMALLINT;");
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_MARKTYPE",
+                            "ALTER TABLE DOCUMENTS_DETAIL  ADD DD_MARKTYPE SMALLINT;");
      }},
     {8, Ending::Retaining,
      [](Upgrader& u) {
-         return u.AddColumn("DOCUMENTS_DETAIL", "DD_GOOD_EDIZM", "ALTER TABLE DOCUMENTS_DETAIL ADD DD_GOOD_EDIZM SMALLINT;");
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_GOOD_EDIZM",
+                            "ALTER TABLE DOCUMENTS_DETAIL ADD DD_GOOD_EDIZM SMALLINT;");
      }},
     {9, Ending::Retaining,
      [](Upgrader& u) {
-         return u.AddColumn("DOCUMENTS_DETAIL", "DD_TAXRATE", "ALTER TABLE DOCUMENTS_DETAIL ADD DD_TAXRATE SMALLINT;");
+         return u.AddColumn("DOCUMENTS_DETAIL", "DD_TAXRATE",
+                            "ALTER TABLE DOCUMENTS_DETAIL ADD DD_TAXRATE SMALLINT;");
      }},
     {10, Ending::Retaining,
      [](Upgrader& u) {
@@ -188,13 +203,16 @@ const Step kSteps[] = {
          u.Exec(up::kGoodData);
          return true;
      }},
-    {14, Ending::Retaining, [](Upgrader& u) { return u.CreateTable("GOODSCHECK_SETTINGS", up::kGoodsCheckSettingsTable); }},
+    {14, Ending::Retaining,
+     [](Upgrader& u) { return u.CreateTable("GOODSCHECK_SETTINGS", up::kGoodsCheckSettingsTable); }},
     {15, Ending::Hard, [](Upgrader& u) { return u.CreateTable("MARKCODESOLD", up::kMarkCodeSoldTable); }},
     {16, Ending::Retaining,
      [](Upgrader& u) { return u.CreateProcedure("GOODSCHECKSETTINGS_WRITE", up::kGoodsCheckSettingsWrite); }},
-    {17, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("DOCUMENTS_ADD_RECORD", up::kDocumentsAddRecord); }},
+    {17, Ending::Retaining,
+     [](Upgrader& u) { return u.CreateProcedure("DOCUMENTS_ADD_RECORD", up::kDocumentsAddRecord); }},
     {18, Ending::Retaining, [](Upgrader& u) { return u.CreateTable("GOODSCHECK", up::kGoodsCheckTable); }},
-    {19, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("GOODSCHECK_EDIT", up::kGoodsCheckEdit); }},
+    {19, Ending::Retaining,
+     [](Upgrader& u) { return u.CreateProcedure("GOODSCHECK_EDIT", up::kGoodsCheckEdit); }},
     {20, Ending::Retaining, ConvertSuppliers},
     {21, Ending::Hard,
      [](Upgrader& u) {
@@ -202,18 +220,23 @@ const Step kSteps[] = {
          return true;
      }},
     {22, Ending::Hard,
-     [](Upgrader& u) { return u.AddColumn("GOODS_TEMP", "G_BARCODE", "ALTER TABLE GOODS_TEMP ADD G_BARCODE VARCHAR(32);"); }},
+     [](Upgrader& u) {
+         return u.AddColumn("GOODS_TEMP", "G_BARCODE", "ALTER TABLE GOODS_TEMP ADD G_BARCODE VARCHAR(32);");
+     }},
     {23, Ending::Hard,
-     [](Upgrader& u) { return u.AddColumn("GOODS_TEMP", "G_RECORD_ID", "ALTER TABLE GOODS_TEMP ADD G_RECORD_ID INTEGER;"); }},
+     [](Upgrader& u) {
+         return u.AddColumn("GOODS_TEMP", "G_RECORD_ID", "ALTER TABLE GOODS_TEMP ADD G_RECORD_ID INTEGER;");
+     }},
     // Restarting here, with the list emptied in step 21, numbers the scratch rows from 1 again.
     {24, Ending::Hard,
      [](Upgrader& u) {
          u.Exec(u.Probe().SequenceExists("GEN_RECORD_ID") ? "ALTER SEQUENCE GEN_RECORD_ID RESTART WITH 0;"
-                                                           : "CREATE SEQUENCE GEN_RECORD_ID;");
+                                                          : "CREATE SEQUENCE GEN_RECORD_ID;");
          return true;
      }},
     {25, Ending::Hard, [](Upgrader& u) { return u.CreateTrigger("GOODS_TEMP_BI", up::kGoodsTempTrigger); }},
-    {26, Ending::Hard, [](Upgrader& u) { return u.CreateProcedure("GOODS_TEMP_ADDRECORD", up::kGoodsTempAddRecord); }},
+    {26, Ending::Hard,
+     [](Upgrader& u) { return u.CreateProcedure("GOODS_TEMP_ADDRECORD", up::kGoodsTempAddRecord); }},
     // Only a VARCHAR shorter than 50 is widened; CHAR and wider columns are left as they are.
     {27, Ending::Hard,
      [](Upgrader& u) {
@@ -230,18 +253,25 @@ const Step kSteps[] = {
     {28, Ending::Retaining,
      [](Upgrader& u) { return u.CreateTable("QUANTITYMEASURESUSED", up::kQuantityMeasuresUsedTable); }},
     {29, Ending::Retaining,
-     [](Upgrader& u) { return u.AddColumn("GOODS", "GOOD_EDIZM_FFD", "ALTER TABLE GOODS ADD GOOD_EDIZM_FFD SMALLINT;"); }},
+     [](Upgrader& u) {
+         return u.AddColumn("GOODS", "GOOD_EDIZM_FFD", "ALTER TABLE GOODS ADD GOOD_EDIZM_FFD SMALLINT;");
+     }},
     {30, Ending::Retaining,
-     [](Upgrader& u) { return u.AddColumn("GOODS", "GOOD_PACKCOUNT", "ALTER TABLE GOODS ADD GOOD_PACKCOUNT INTEGER;"); }},
+     [](Upgrader& u) {
+         return u.AddColumn("GOODS", "GOOD_PACKCOUNT", "ALTER TABLE GOODS ADD GOOD_PACKCOUNT INTEGER;");
+     }},
     {31, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("DOC_WRITE", up::kDocWrite); }},
     {32, Ending::Retaining,
      [](Upgrader& u) {
          u.Exec(up::kDocDetailWrite);
          return true;
      }},
-    {33, Ending::Retaining, [](Upgrader& u) { return u.CreateProcedure("GOOD_IS_WEIGHT_12", up::kGoodIsWeight12); }},
-    {34, Ending::Hard, [](Upgrader& u) { return u.CreateProcedure("DOC_GOODMOVE_SAVE_12", up::kDocGoodMoveSave12); }},
-    {35, Ending::Hard, [](Upgrader& u) { return u.CreateProcedure("DOC_GOODMOVE_BACK_12", up::kDocGoodMoveBack12); }},
+    {33, Ending::Retaining,
+     [](Upgrader& u) { return u.CreateProcedure("GOOD_IS_WEIGHT_12", up::kGoodIsWeight12); }},
+    {34, Ending::Hard,
+     [](Upgrader& u) { return u.CreateProcedure("DOC_GOODMOVE_SAVE_12", up::kDocGoodMoveSave12); }},
+    {35, Ending::Hard,
+     [](Upgrader& u) { return u.CreateProcedure("DOC_GOODMOVE_BACK_12", up::kDocGoodMoveBack12); }},
     {36, Ending::Hard, [](Upgrader& u) { return u.CreateTable("CDN_UPDATE", up::kCdnUpdateTable); }},
     {37, Ending::Hard, [](Upgrader& u) { return u.CreateTable("CDN_AREAS", up::kCdnAreasTable); }},
     {38, Ending::Hard,
@@ -268,7 +298,7 @@ const Step kSteps[] = {
     {41, Ending::Hard, [](Upgrader& u) { return u.CreateTable("MARKTYPEUSED", up::kMarkTypeUsedTable); }},
 };
 
-}  // namespace
+} // namespace
 
 UpgradeReport RunUpgrade(ConnectionSet& main, const UpgradeOptions& options) {
     Upgrader upgrader(main, options);
@@ -281,4 +311,4 @@ bool UpgradeSchema(TDataModule1& module, const UpgradeOptions& options) {
     return RunUpgrade(module.Main(), options).result;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -13,11 +12,11 @@ namespace orkal::db {
 class TDataModule1;
 
 struct UpgradeReport {
-    bool result = false;       // false only when the last step failed
-    std::vector<int> changed;  // steps whose statements ran (not just their probes)
-    std::vector<int> failed;   // steps rolled back
-    QStringList extras;        // indexes and widenings added after the steps
-    QStringList errors;        // "step N: engine message", for the tool and the tests
+    bool result = false;      // false only when the last step failed
+    std::vector<int> changed; // steps whose statements ran (not just their probes)
+    std::vector<int> failed;  // steps rolled back
+    QStringList extras;       // indexes and widenings added after the steps
+    QStringList errors;       // "step N: engine message", for the tool and the tests
 };
 
 struct UpgradeOptions {
@@ -32,4 +31,4 @@ UpgradeReport RunUpgrade(ConnectionSet& main, const UpgradeOptions& options = {}
 // The sales screen's call: the flag is false only when the last step failed.
 bool UpgradeSchema(TDataModule1& module, const UpgradeOptions& options = {});
 
-}  // namespace orkal::db
+} // namespace orkal::db

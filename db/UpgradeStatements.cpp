@@ -8,30 +8,65 @@
 //   it (2, 3); posted receipts and surpluses raise it, posted write-offs lower it.
 #define ORKAL_QTY(col) "CAST(NULLIF(TRIM(" col "), '') AS DECIMAL(15,3))"
 
-#define ORKAL_WEIGHT_RULE                                                                                  \
-    "      V_MT = 0; V_ED = 0; V_WF = 1;\n"                                                                \
-    "      SELECT COALESCE(GOOD_MARKTYPE, 0), COALESCE(GOOD_EDIZM_FFD, 0), IIF(UPPER(GOOD_W) = 'НЕТ', 0, 1)\n" \
-    "      FROM GOODS WHERE GOOD_ID = :V_GID INTO :V_MT, :V_ED, :V_WF;\n"                                  \
+#define ORKAL_WEIGHT_RULE                                                                                     \
+    "      V_MT = 0; V_ED = 0; V_WF = 1;\n"                                                                   \
+    "      SELECT COALESCE(GOOD_MARKTYPE, 0), COALESCE(GOOD_EDIZM_FFD, 0), IIF(UPPER(GOOD_W) = 'НЕТ', 0, " \
+    "1)\n"                                                                                                    \
+    "      FROM GOODS WHERE GOOD_ID = :V_GID INTO :V_MT, :V_ED, :V_WF;\n"                                     \
     "      V_WEIGHT = IIF(V_MT = 0, V_WF, IIF(V_ED <> 0, 1, 0));\n"
 
-#define ORKAL_STORE_STOCK                                                                          \
-    "UPDATE GOODS SET GOOD_COUNT = IIF(:V_WEIGHT = 0, CAST(CAST(:V_STOCK AS DECIMAL(10,0)) AS VARCHAR(15)),\n" \
+#define ORKAL_STORE_STOCK                                                                                    \
+    "UPDATE GOODS SET GOOD_COUNT = IIF(:V_WEIGHT = 0, CAST(CAST(:V_STOCK AS DECIMAL(10,0)) AS "              \
+    "VARCHAR(15)),\n"                                                                                        \
     "                                   CAST(CAST(:V_STOCK AS DECIMAL(10,3)) AS VARCHAR(15)))\n"
 
-#define ORKAL_MOVED_SINCE(dateVar)                                                                     \
-    "SELECT COALESCE(SUM(CASE\n"                                                                       \
-    "  WHEN D.DOC_TYPE = 3 AND DD.DD_GOOD_PAYTYPE = 4 AND D.DOC_CHECK_TYPE IN (1, 4) THEN -" ORKAL_QTY( \
-        "DD.DD_GOOD_COUNT") "\n"                                                                       \
-    "  WHEN D.DOC_TYPE = 3 AND DD.DD_GOOD_PAYTYPE = 4 AND D.DOC_CHECK_TYPE IN (2, 3) THEN " ORKAL_QTY(  \
-        "DD.DD_GOOD_COUNT") "\n"                                                                       \
-    "  WHEN D.DOC_TYPE IN (51, 52) AND D.DOC_CHECK_TYPE = 2 THEN " ORKAL_QTY("DD.DD_GOOD_PRICE_CURRENT") "\n" \
-    "  WHEN D.DOC_TYPE = 53 AND D.DOC_CHECK_TYPE = 2 THEN -" ORKAL_QTY("DD.DD_GOOD_PRICE_CURRENT") "\n"   \
-    "  END), 0)\n"                                                                                     \
-    "FROM DOCUMENTS_DETAIL DD JOIN DOCUMENTS D ON D.DOC_ID = DD.DD_DOC_ID\n"                          \
-    "WHERE DD.DD_GOOD_ID = :V_GID AND D.DOC_DATE_D >= :" dateVar "\n"
+#define ORKAL_MOVED_SINCE(dateVar)                                                                             \
+    "SELECT COALESCE(SUM(CASE\n"                                                                               \
+    "  WHEN D.DOC_TYPE = 3 AND DD.DD_GOOD_PAYTYPE = 4 AND D.DOC_CHECK_TYPE IN (1, 4) THEN -" ORKAL_QTY(        \
+        "DD.DD_GOOD_COUNT") "\n"                                                                               \
+                            "  WHEN D.DOC_TYPE = 3 AND DD.DD_GOOD_PAYTYPE = 4 AND D.DOC_CHECK_TYPE IN (2, "    \
+                            "3) THEN " ORKAL_QTY(                                                              \
+                                "DD.DD_GOOD_COUNT") "\n"                                                       \
+                                                    "  WHEN D.DOC_TYPE IN (51, 52) AND D.DOC_CHECK_TYPE = "    \
+                                                    "2 THEN " ORKAL_QTY(                                       \
+                                                        "DD.DD_GOOD_PRICE_CURRENT") "\n"                       \
+                                                                                    "  WHEN D.DOC_TYPE = "     \
+                                                                                    "53 AND "                  \
+                                                                                    "D.DOC_CHECK_TYPE = 2 "    \
+                                                                                    "THEN -" ORKAL_QTY(        \
+                                                                                        "DD.DD_GOOD_PRICE_"    \
+                                                                                        "CURRENT") "\n"        \
+                                                                                                   "  "        \
+                                                                                                   "END), "    \
+                                                                                                   "0)\n"      \
+                                                                                                   "FROM "     \
+                                                                                                   "DOCUMEN"   \
+                                                                                                   "TS_"       \
+                                                                                                   "DETAIL "   \
+                                                                                                   "DD "       \
+                                                                                                   "JOIN "     \
+                                                                                                   "DOCUMEN"   \
+                                                                                                   "TS D "     \
+                                                                                                   "ON "       \
+                                                                                                   "D.DOC_"    \
+                                                                                                   "ID = "     \
+                                                                                                   "DD.DD_"    \
+                                                                                                   "DOC_"      \
+                                                                                                   "ID\n"      \
+                                                                                                   "WHERE "    \
+                                                                                                   "DD.DD_"    \
+                                                                                                   "GOOD_"     \
+                                                                                                   "ID = "     \
+                                                                                                   ":V_GID "   \
+                                                                                                   "AND "      \
+                                                                                                   "D.DOC_"    \
+                                                                                                   "DATE_D "   \
+                                                                                                   ">= "       \
+                                                                                                   ":" dateVar \
+                                                                                                   "\n"
 
-#define ORKAL_POSTED_INVENTORY_OF_GOOD                                                              \
-    "SELECT 1 FROM DOCUMENTS D JOIN DOCUMENTS_DETAIL DD ON DD.DD_DOC_ID = D.DOC_ID\n"              \
+#define ORKAL_POSTED_INVENTORY_OF_GOOD                                                                       \
+    "SELECT 1 FROM DOCUMENTS D JOIN DOCUMENTS_DETAIL DD ON DD.DD_DOC_ID = D.DOC_ID\n"                        \
     "WHERE D.DOC_TYPE = 50 AND D.DOC_CHECK_TYPE = 2 AND DD.DD_GOOD_ID = :V_GID AND "
 
 namespace orkal::db::upgrade {
@@ -77,10 +112,12 @@ BEGIN
 END)";
 
 const char* const kGoodsCheckSettingsTable =
-    "CREATE TABLE GOODSCHECK_SETTINGS (  HEAD_ROW1 VARCHAR(100), HEAD_ROW2 VARCHAR(100),  HEAD_ROW3 VARCHAR(100), "
+    "CREATE TABLE GOODSCHECK_SETTINGS (  HEAD_ROW1 VARCHAR(100), HEAD_ROW2 VARCHAR(100),  HEAD_ROW3 "
+    "VARCHAR(100), "
     "HEAD_ADDRESS VARCHAR(100),  GC_NUMBERPREF VARCHAR(10), GC_NUMBER INTEGER );";
 
-const char* const kMarkCodeSoldTable = "CREATE TABLE MARKCODESOLD ( IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10));";
+const char* const kMarkCodeSoldTable =
+    "CREATE TABLE MARKCODESOLD ( IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10));";
 
 const char* const kGoodsCheckSettingsWrite = R"(CREATE OR ALTER PROCEDURE GOODSCHECKSETTINGS_WRITE (
     I_HROW1 VARCHAR(100), I_HROW2 VARCHAR(100), I_HROW3 VARCHAR(100), I_HADDR VARCHAR(100),
@@ -340,7 +377,8 @@ BEGIN
     END
     ELSE
     BEGIN
-      IF (TRIM(COALESCE(V_PRICE, '')) <> '' AND NOT EXISTS()" ORKAL_POSTED_INVENTORY_OF_GOOD R"(D.DOC_DATE_D > :V_DD)) THEN
+      IF (TRIM(COALESCE(V_PRICE, '')) <> '' AND NOT EXISTS()" ORKAL_POSTED_INVENTORY_OF_GOOD
+                                              R"(D.DOC_DATE_D > :V_DD)) THEN
       BEGIN
         V_QTY = CAST(TRIM(V_PRICE) AS DECIMAL(15,3));
         SELECT COALESCE()" ORKAL_QTY("GOOD_COUNT") R"(, 0) FROM GOODS WHERE GOOD_ID = :V_GID INTO :V_STOCK;
@@ -358,10 +396,11 @@ const char* const kCdnUpdateTable =
     "CREATE TABLE CDN_UPDATE ( ID_RECORD INTEGER NOT NULL CONSTRAINT PK_CDN_UPDATE PRIMARY KEY,  TIMEUPDATE "
     "TIMESTAMP); ";
 
-const char* const kCdnAreasTable =
-    "CREATE TABLE CDN_AREAS ( ID_UPDATE INTEGER, CDN_NAME VARCHAR(50), CDN_DELAY INTEGER, CDN_DELAY_EX INTEGER, "
-    "CDN_BLOCKED SMALLINT, BLOCKED_TIME TIMESTAMP,  CONSTRAINT FK_CDN_AREAS FOREIGN KEY (ID_UPDATE)  REFERENCES "
-    "CDN_UPDATE (ID_RECORD)  ON DELETE CASCADE ON UPDATE CASCADE ); ";
+const char* const kCdnAreasTable = "CREATE TABLE CDN_AREAS ( ID_UPDATE INTEGER, CDN_NAME VARCHAR(50), "
+                                   "CDN_DELAY INTEGER, CDN_DELAY_EX INTEGER, "
+                                   "CDN_BLOCKED SMALLINT, BLOCKED_TIME TIMESTAMP,  CONSTRAINT FK_CDN_AREAS "
+                                   "FOREIGN KEY (ID_UPDATE)  REFERENCES "
+                                   "CDN_UPDATE (ID_RECORD)  ON DELETE CASCADE ON UPDATE CASCADE ); ";
 
 const char* const kCdnUpdateTrigger = R"(CREATE TRIGGER CDN_UPDATE_BI FOR CDN_UPDATE
 ACTIVE BEFORE INSERT POSITION 0
@@ -389,8 +428,9 @@ BEGIN
   SUSPEND;
 END)";
 
-const char* const kMarkTypeUsedTable = "CREATE TABLE MARKTYPEUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER);";
+const char* const kMarkTypeUsedTable =
+    "CREATE TABLE MARKTYPEUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER);";
 const char* const kMarkTypeRrUsedTable =
     "CREATE TABLE MARKTYPERRUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER);";
 
-}  // namespace orkal::db::upgrade
+} // namespace orkal::db::upgrade

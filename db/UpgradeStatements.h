@@ -28,4 +28,4 @@ extern const char* const kCdnAreasUpdate;
 extern const char* const kMarkTypeUsedTable;
 extern const char* const kMarkTypeRrUsedTable;
 
-}  // namespace orkal::db::upgrade
+} // namespace orkal::db::upgrade

@@ -13,7 +13,7 @@ export ORKAL_DATA_DIR="$data"
 database="$data/DB/Orkal_BASE.FDB"
 if [[ ! -s "$database" ]]; then
   echo "First start: creating the database in $database"
-  if "$build/bin/orkal-tool" 2>&1 | grep -q demo-catalogue; then
+  if "$build/bin/orkal-tool" --help | grep -q demo-catalogue; then
     "$build/bin/orkal-tool" demo-catalogue --goods 2000 --database "$database"
   else
     "$build/bin/orkal-tool" db-create --database "$database"

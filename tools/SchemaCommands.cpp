@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-
 #include <ostream>
 
 namespace orkal::tools {
@@ -16,7 +15,9 @@ namespace {
 
 constexpr int kMaxDemoGoods = 1000000;
 
-std::string Text(const QString& s) { return s.toStdString(); }
+std::string Text(const QString& s) {
+    return s.toStdString();
+}
 
 std::string Steps(const std::vector<int>& steps) {
     std::string out;
@@ -25,14 +26,15 @@ std::string Steps(const std::vector<int>& steps) {
     return out.empty() ? "-" : out;
 }
 
-}  // namespace
+} // namespace
 
 int RunDemoCatalogue(ToolContext& ctx) {
     const QString goodsText = ctx.TakeOption("--goods");
     bool ok = true;
     const int goods = goodsText.isEmpty() ? 2000 : goodsText.toInt(&ok);
     if (!ok || goods < 1 || goods > kMaxDemoGoods) {
-        ctx.err << "usage: orkal-tool demo-catalogue [--goods N (1.." << kMaxDemoGoods << ")] [--database PATH]\n";
+        ctx.err << "usage: orkal-tool demo-catalogue [--goods N (1.." << kMaxDemoGoods
+                << ")] [--database PATH]\n";
         return kExitUsage;
     }
     auto module = OpenDatabase(ctx);
@@ -47,8 +49,8 @@ int RunDemoCatalogue(ToolContext& ctx) {
                 << s.weightGoods << " весовых, " << s.markedGoods << " маркированных), " << s.barcodes
                 << " штрихкодов, " << s.counterparties << " контрагентов; " << timer.elapsed() << " мс\n"
                 << "Префикс весового штрихкода: " << Text(s.weightPrefix) << "\n"
-                << "Пример штрихкода: " << Text(s.sampleBarcode) << ", весовой этикетки (1,250 кг): "
-                << Text(s.sampleWeightBarcode) << "\n"
+                << "Пример штрихкода: " << Text(s.sampleBarcode)
+                << ", весовой этикетки (1,250 кг): " << Text(s.sampleWeightBarcode) << "\n"
                 << "Пользователи (пароли показаны один раз, в базе хранятся только их хеши):\n"
                 << "  " << Text(s.adminName) << " (админ): " << Text(s.adminPassword) << "\n"
                 << "  " << Text(s.cashierName) << " (кассир): " << Text(s.cashierPassword) << "\n";
@@ -76,4 +78,4 @@ int RunDbUpgrade(ToolContext& ctx) {
     return report.failed.empty() ? kExitOk : kExitFailed;
 }
 
-}  // namespace orkal::tools
+} // namespace orkal::tools

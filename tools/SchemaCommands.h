@@ -7,4 +7,4 @@ namespace orkal::tools {
 int RunDemoCatalogue(ToolContext& ctx);
 int RunDbUpgrade(ToolContext& ctx);
 
-}  // namespace orkal::tools
+} // namespace orkal::tools

@@ -13,7 +13,7 @@ using namespace orkal::tools;
 namespace {
 
 const ToolCommand kCommands[] = {
-    {"db-create", "db-create [--database PATH]            create an empty database", RunDbCreate},
+    {"db-create", "db-create [--database PATH]            create a new database with the full schema", RunDbCreate},
     {"db-upgrade", "db-upgrade [--database PATH]           bring a database to the current schema", RunDbUpgrade},
     {"demo-catalogue", "demo-catalogue [--goods N] [--database PATH]   fill an empty catalogue with a demo shop",
      RunDemoCatalogue},
@@ -27,11 +27,11 @@ const ToolCommand kCommands[] = {
      }},
 };
 
-int Usage(std::ostream& err) {
-    err << "usage: orkal-tool COMMAND ...\n";
+int Usage(std::ostream& out, int exitCode = kExitUsage) {
+    out << "usage: orkal-tool COMMAND ...\n";
     for (const auto& c : kCommands)
-        err << "  " << c.usage << "\n";
-    return kExitUsage;
+        out << "  " << c.usage << "\n";
+    return exitCode;
 }
 
 }  // namespace
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     if (args.isEmpty())
         return Usage(std::cerr);
     const QString name = args.takeFirst();
+    if (name == "--help" || name == "help")
+        return Usage(std::cout, kExitOk);
     for (const auto& c : kCommands) {
         if (name == c.name) {
             ToolContext ctx{args, std::cout, std::cerr};

@@ -7,15 +7,13 @@
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QElapsedTimer>
-#include <QtGlobal>
 #include <QTemporaryDir>
-
+#include <QtGlobal>
 #include <algorithm>
-#include <ctime>
+#include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <span>
 #include <vector>
@@ -24,7 +22,11 @@ using namespace orkal;
 
 namespace {
 
-int CatalogueGoods() { return qEnvironmentVariableIntValue("ORKAL_BENCH_GOODS") > 0 ? qEnvironmentVariableIntValue("ORKAL_BENCH_GOODS") : 200000; }
+int CatalogueGoods() {
+    return qEnvironmentVariableIntValue("ORKAL_BENCH_GOODS") > 0
+               ? qEnvironmentVariableIntValue("ORKAL_BENCH_GOODS")
+               : 200000;
+}
 
 struct Catalogue {
     QTemporaryDir dir;
@@ -58,8 +60,7 @@ double ProcessCpuMs() {
 // Runs `once` `count` times and reports the spread of single calls in milliseconds: wall time,
 // and the process's CPU time (the embedded engine runs in this process), which a busy shared
 // machine inflates less.
-template <typename F>
-void Latencies(benchmark::State& state, int count, F&& once) {
+template <typename F> void Latencies(benchmark::State& state, int count, F&& once) {
     std::vector<double> ms, cpu;
     for (auto _ : state) {
         ms.clear();
@@ -68,7 +69,8 @@ void Latencies(benchmark::State& state, int count, F&& once) {
             const double cpuStart = ProcessCpuMs();
             const auto start = std::chrono::steady_clock::now();
             once(i);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             cpu.push_back(ProcessCpuMs() - cpuStart);
         }
     }
@@ -92,9 +94,11 @@ int RowsOf(platform::FbQuery& q, const QString& sql, const std::vector<platform:
 }
 
 const char* const kRecordColumns =
-    "SELECT GOODS.GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 "
+    "SELECT GOODS.GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 "
+    "ELSE 0 "
     "END AS FRACTIONAL_ALLOW, GOOD_TYPE, GOOD_NALOG, GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_COUNTRY_CODE, "
-    "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON "
+    "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE "
+    "ON "
     "GOODS.GOOD_ID=GOODS_BARCODE.GOOD_ID ";
 
 void BM_GenerateDemoCatalogue(benchmark::State& state) {
@@ -113,7 +117,7 @@ void BM_BarcodeLookup(benchmark::State& state) {
     Catalogue& c = Shared();
     db::ConnectionSet set;
     set.SetParams(c.params);
-    platform::FbQuery fallback(set.database);  // both statements stay prepared
+    platform::FbQuery fallback(set.database); // both statements stay prepared
     std::vector<QString> codes;
     set.query.SetSql("SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE CHAR_LENGTH(GOOD_BARCODE) >= 8");
     std::mt19937 random(7);
@@ -124,11 +128,12 @@ void BM_BarcodeLookup(benchmark::State& state) {
     std::shuffle(codes.begin(), codes.end(), random);
     codes.resize(std::min<size_t>(codes.size(), 2000));
     for (size_t i = 0; i < codes.size(); i += 10)
-        codes[i] = "29" + codes[i].mid(2);  // not in the catalogue
+        codes[i] = "29" + codes[i].mid(2); // not in the catalogue
     const QString exact = QString(kRecordColumns) +
                           "WHERE TRIM(LEADING '0' FROM GOOD_BARCODE)=? ORDER BY GOOD_NAME COLLATE PXW_CYRL";
-    const QString prefix = QString(kRecordColumns) +
-                           "WHERE TRIM(LEADING '0' FROM GOOD_BARCODE) STARTING WITH ? ORDER BY GOOD_NAME COLLATE PXW_CYRL";
+    const QString prefix =
+        QString(kRecordColumns) +
+        "WHERE TRIM(LEADING '0' FROM GOOD_BARCODE) STARTING WITH ? ORDER BY GOOD_NAME COLLATE PXW_CYRL";
     int found = 0;
     Latencies(state, int(codes.size()), [&](int i) {
         QString code = codes[size_t(i)];
@@ -145,22 +150,27 @@ BENCHMARK(BM_BarcodeLookup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const QString kNameSearch =
     "SELECT GOOD_ID, GOOD_NAME, GOOD_PRICE, LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM, GOOD_W, CASE WHEN "
-    "UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, GOOD_TYPE, GOOD_NALOG, GOOD_EDIZM_FFD, "
-    "GOOD_EDIZM, CASE WHEN (GOOD_EDIZM_FFD IN (0,10,11,12,20,21,22,30,31,32,40,41,42,50,51,70,71,72,73,80,81,82,83,255)) "
-    "THEN GOOD_EDIZM ELSE '' END GOOD_EDIZM1, GOOD_COUNT, COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, "
+    "UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, GOOD_TYPE, GOOD_NALOG, "
+    "GOOD_EDIZM_FFD, "
+    "GOOD_EDIZM, CASE WHEN (GOOD_EDIZM_FFD IN "
+    "(0,10,11,12,20,21,22,30,31,32,40,41,42,50,51,70,71,72,73,80,81,82,83,255)) "
+    "THEN GOOD_EDIZM ELSE '' END GOOD_EDIZM1, GOOD_COUNT, COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, "
+    "GOOD_PACKCOUNT, "
     "GOOD_COUNTRY_CODE, COUNTRY_NAME FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE "
     "WHERE GOOD_ISGOOD=1 AND ";
 
 // Typical texts: a rare word, a name fragment, a unique article, and one that matches nothing.
-const char* const kContainsTexts[] = {"ГАУДА «ЗАРЕЧЬЕ»", "КАБЕЛЬ", "АРТ.123457", "ЁЖИК", "ТОПЛЁНОЕ «БЕРЁЗКА» 6%"};
+const char* const kContainsTexts[] = {"ГАУДА «ЗАРЕЧЬЕ»", "КАБЕЛЬ", "АРТ.123457", "ЁЖИК",
+                                      "ТОПЛЁНОЕ «БЕРЁЗКА» 6%"};
 
 void BM_NameSearchContains(benchmark::State& state) {
     Catalogue& c = Shared();
     db::ConnectionSet set;
     set.SetParams(c.params);
-    const QString sql = kNameSearch + "UPPER(GOOD_NAME) LIKE ? ESCAPE '¤' ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL";
+    const QString sql =
+        kNameSearch + "UPPER(GOOD_NAME) LIKE ? ESCAPE '¤' ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL";
     int rows = 0;
-    RowsOf(set.query, sql, {"%X%"});  // warm the page cache as a working till has it
+    RowsOf(set.query, sql, {"%X%"}); // warm the page cache as a working till has it
     Latencies(state, 25, [&](int i) {
         QString text = kContainsTexts[i % std::size(kContainsTexts)];
         text.replace("%", "¤%").replace("_", "¤_");
@@ -172,21 +182,28 @@ BENCHMARK(BM_NameSearchContains)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A name typed far enough to narrow the list; the broad variant lists a whole product line
 // (about 1 in 120 goods) to show what fetching thousands of rows costs.
-const char* const kBeginsTexts[] = {"СЫР ГАУДА «З", "КАБЕЛЬ ПВС «ЛАДУШКИ» 3", "ЁЖИК", "ПИВО ТЁМНОЕ «СА", "ГРЕЧКА «СЕМ"};
+const char* const kBeginsTexts[] = {"СЫР ГАУДА «З", "КАБЕЛЬ ПВС «ЛАДУШКИ» 3", "ЁЖИК", "ПИВО ТЁМНОЕ «СА",
+                                    "ГРЕЧКА «СЕМ"};
 const char* const kBroadTexts[] = {"МОЛОКО ТОПЛЁНОЕ", "СИГАРИЛЛЫ"};
 
 void NameSearchBeginsWith(benchmark::State& state, std::span<const char* const> texts) {
     Catalogue& c = Shared();
     db::ConnectionSet set;
     set.SetParams(c.params);
-    const QString sql = kNameSearch + "UPPER(GOOD_NAME) STARTING WITH ? ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL";
+    const QString sql =
+        kNameSearch + "UPPER(GOOD_NAME) STARTING WITH ? ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL";
     int rows = 0;
-    RowsOf(set.query, sql, {"X"});  // prepared, as the search window keeps it
-    Latencies(state, 50, [&](int i) { rows += RowsOf(set.query, sql, {QString(texts[size_t(i) % texts.size()])}); });
+    RowsOf(set.query, sql, {"X"}); // prepared, as the search window keeps it
+    Latencies(state, 50,
+              [&](int i) { rows += RowsOf(set.query, sql, {QString(texts[size_t(i) % texts.size()])}); });
     state.counters["rows_per_call"] = rows / 50.0;
 }
-void BM_NameSearchBeginsWith(benchmark::State& state) { NameSearchBeginsWith(state, kBeginsTexts); }
-void BM_NameSearchBeginsWithBroad(benchmark::State& state) { NameSearchBeginsWith(state, kBroadTexts); }
+void BM_NameSearchBeginsWith(benchmark::State& state) {
+    NameSearchBeginsWith(state, kBeginsTexts);
+}
+void BM_NameSearchBeginsWithBroad(benchmark::State& state) {
+    NameSearchBeginsWith(state, kBroadTexts);
+}
 BENCHMARK(BM_NameSearchBeginsWith)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearchBeginsWithBroad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -213,6 +230,6 @@ void BM_CreateNewDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateNewDatabase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -1,12 +1,12 @@
 // Lookups over the catalogue on a real database: VAT and parent group of a good, the group tree.
-#include "SchemaDb.h"
-
 #include "db/CatalogueLookups.h"
-#include "db/GroupTree.h"
 
-#include <gtest/gtest.h>
+#include "SchemaDb.h"
+#include "db/GroupTree.h"
+#include "db/uDataModule.h"
 
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 
 using namespace orkal;
 using orkal::testing::Layout;
@@ -19,7 +19,8 @@ protected:
     SchemaDb db{Layout::Current};
 
     void Entry(int id, const QString& name, int isGood, int parent, platform::DbParam vat = nullptr) {
-        db.Exec("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_NALOG) VALUES (?, ?, ?, ?, ?)",
+        db.Exec("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_NALOG) VALUES "
+                "(?, ?, ?, ?, ?)",
                 {id, name, isGood, parent, vat});
     }
 
@@ -36,7 +37,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Catalogue, VatNumberOfAGood) {
     Entry(1, "a", 1, 0, "1");
@@ -65,10 +66,10 @@ TEST_F(Catalogue, GroupTreeOrdersByNameAndDropsOrphans) {
     Entry(3, "Соки", 0, 1);
     Entry(4, "Воды", 0, 1);
     Entry(5, "Газированные", 0, 4);
-    Entry(6, "Сироты", 0, 77);     // its parent was deleted
-    Entry(7, "Дети сирот", 0, 6);  // and so is everything below it
+    Entry(6, "Сироты", 0, 77);    // its parent was deleted
+    Entry(7, "Дети сирот", 0, 6); // and so is everything below it
     Entry(8, "Сам себе родитель", 0, 8);
-    Entry(9, "Товар", 1, 0);       // goods are not groups
+    Entry(9, "Товар", 1, 0); // goods are not groups
 
     QTreeWidget tree;
     db::ConnectionSet set2;
@@ -79,7 +80,7 @@ TEST_F(Catalogue, GroupTreeOrdersByNameAndDropsOrphans) {
     EXPECT_EQ(db::GroupIdOf(found), 5);
     EXPECT_FALSE(set2.database.IsConnected());
 
-    EXPECT_EQ(db::FillGroupTree(&tree, 6, set2), tree.topLevelItem(0));  // not in the tree: the root
+    EXPECT_EQ(db::FillGroupTree(&tree, 6, set2), tree.topLevelItem(0)); // not in the tree: the root
     EXPECT_EQ(tree.topLevelItemCount(), 1);
 }
 
@@ -111,4 +112,18 @@ TEST_F(Catalogue, ExpandedGroupsSurviveARebuild) {
     EXPECT_TRUE(db::ExpandedGroups(&tree).isEmpty());
     db::ExpandGroups(&tree, expanded);
     EXPECT_EQ(db::ExpandedGroups(&tree), (QList<int>{1, 4}));
+}
+
+TEST_F(Catalogue, GroupTreeFromTheDataModulesSecondSet) {
+    Entry(1, "Напитки", 0, 0);
+    QTreeWidget tree;
+    db::SetDataModule1(nullptr);
+    EXPECT_THROW(db::FillGroupTree(&tree, 1), platform::DbError);
+
+    db::DatabaseSettings settings;
+    settings.address = db.Path();
+    db::TDataModule1 module(settings);
+    db::SetDataModule1(&module);
+    EXPECT_EQ(db::GroupIdOf(db::FillGroupTree(&tree, 1)), 1);
+    EXPECT_FALSE(module.Set2().database.IsConnected());
 }

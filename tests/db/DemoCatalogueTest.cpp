@@ -1,14 +1,13 @@
 // The demo shop on a real database: what it holds and that its codes are valid.
-#include "SchemaDb.h"
-
-#include "db/DatabaseSetup.h"
 #include "db/DemoCatalogue.h"
+
+#include "SchemaDb.h"
+#include "db/DatabaseSetup.h"
 #include "db/PasswordHash.h"
 #include "db/uDataModule.h"
 
-#include <gtest/gtest.h>
-
 #include <QSet>
+#include <gtest/gtest.h>
 
 using namespace orkal;
 using orkal::testing::Layout;
@@ -19,7 +18,7 @@ TEST(Ean, CheckDigits) {
         const char* code;
         bool valid;
     } const cases[] = {
-        {"4006381333931", true}, {"4600000000060", true}, {"96385074", true},  {"4006381333932", false},
+        {"4006381333931", true}, {"4600000000060", true}, {"96385074", true},       {"4006381333932", false},
         {"96385075", false},     {"400638133393", false}, {"40063813339a1", false}, {"", false},
     };
     for (const Case& c : cases)
@@ -35,7 +34,7 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS WHERE GOOD_ISGOOD=1").AsInt(), 400);
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS WHERE GOOD_ISGOOD=0").AsInt(), s.groups);
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS_BARCODE").AsInt(), s.barcodes);
-    EXPECT_GT(s.barcodes, 540);  // about one and a half per good
+    EXPECT_GT(s.barcodes, 540); // about one and a half per good
 
     // Every good sits in a group three levels down, and nothing is orphaned.
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS G WHERE NOT EXISTS (SELECT 1 FROM GOODS P WHERE "
@@ -50,8 +49,9 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
 
     // Codes: valid EAN-8/13 for piece goods, unique, and short numeric scale codes for weighed goods.
     QSet<QString> seen;
-    for (const QString& row : db.Rows("SELECT TRIM(B.GOOD_BARCODE), G.GOOD_W, G.GOOD_EDIZM_FFD, G.GOOD_MARKTYPE "
-                                      "FROM GOODS_BARCODE B JOIN GOODS G ON G.GOOD_ID=B.GOOD_ID")) {
+    for (const QString& row :
+         db.Rows("SELECT TRIM(B.GOOD_BARCODE), G.GOOD_W, G.GOOD_EDIZM_FFD, G.GOOD_MARKTYPE "
+                 "FROM GOODS_BARCODE B JOIN GOODS G ON G.GOOD_ID=B.GOOD_ID")) {
         const QStringList f = row.split('|');
         EXPECT_FALSE(seen.contains(f[0])) << f[0].toStdString();
         seen.insert(f[0]);
@@ -63,9 +63,13 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
             EXPECT_TRUE(db::HasValidEanCheckDigit(f[0])) << row.toStdString();
         }
     }
-    EXPECT_GE(db.One("SELECT COUNT(*) FROM GOODS_BARCODE WHERE CHAR_LENGTH(TRIM(GOOD_BARCODE))=8").AsInt(), 10);
-    EXPECT_GE(db.One("SELECT COUNT(*) FROM GOODS_BARCODE WHERE CHAR_LENGTH(TRIM(GOOD_BARCODE))=5").AsInt(), 50);
-    EXPECT_GE(db.One("SELECT COUNT(*) FROM GOODS WHERE GOOD_MARKTYPE>0 AND GOOD_W='да' AND GOOD_EDIZM_FFD=11").AsInt(), 1);
+    EXPECT_GE(db.One("SELECT COUNT(*) FROM GOODS_BARCODE WHERE CHAR_LENGTH(TRIM(GOOD_BARCODE))=8").AsInt(),
+              10);
+    EXPECT_GE(db.One("SELECT COUNT(*) FROM GOODS_BARCODE WHERE CHAR_LENGTH(TRIM(GOOD_BARCODE))=5").AsInt(),
+              50);
+    EXPECT_GE(db.One("SELECT COUNT(*) FROM GOODS WHERE GOOD_MARKTYPE>0 AND GOOD_W='да' AND GOOD_EDIZM_FFD=11")
+                  .AsInt(),
+              1);
 
     // Variety the other windows need.
     EXPECT_GE(db.One("SELECT COUNT(DISTINCT GOOD_EDIZM_FFD) FROM GOODS WHERE GOOD_ISGOOD=1").AsInt(), 3);
@@ -73,15 +77,17 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
     EXPECT_GE(db.One("SELECT COUNT(DISTINCT GOOD_MARKTYPE) FROM GOODS WHERE GOOD_MARKTYPE>0").AsInt(), 5);
     EXPECT_GE(db.One("SELECT COUNT(DISTINCT GOOD_COUNTRY_CODE) FROM GOODS").AsInt(), 3);
     EXPECT_GE(db.One("SELECT COUNT(DISTINCT GOOD_TYPE) FROM GOODS WHERE GOOD_ISGOOD=1").AsInt(), 3);
-    EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS G LEFT JOIN COUNTRIES C ON G.GOOD_COUNTRY_CODE=C.COUNTRY_CODE "
-                     "WHERE G.GOOD_COUNTRY_CODE IS NOT NULL AND C.COUNTRY_CODE IS NULL")
-                  .AsInt(),
-              0);
+    EXPECT_EQ(
+        db.One("SELECT COUNT(*) FROM GOODS G LEFT JOIN COUNTRIES C ON G.GOOD_COUNTRY_CODE=C.COUNTRY_CODE "
+               "WHERE G.GOOD_COUNTRY_CODE IS NOT NULL AND C.COUNTRY_CODE IS NULL")
+            .AsInt(),
+        0);
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM SUPPLIERS WHERE SU_SUPPLIER=1 AND SU_WORK=1").AsInt(), 3);
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM SUPPLIERS WHERE SU_BUYER=1").AsInt(), 3);
 
     // Cashiers log in with the printed passwords; only hashes are stored.
-    const QStringList users = db.Rows("SELECT USER_FIO, USER_RIGHTS, USER_PASSWORD FROM USERS ORDER BY USER_ID");
+    const QStringList users =
+        db.Rows("SELECT USER_FIO, USER_RIGHTS, USER_PASSWORD FROM USERS ORDER BY USER_ID");
     ASSERT_EQ(users.size(), 2);
     EXPECT_TRUE(db::VerifyPassword(s.adminPassword, users[0].section('|', 2)));
     EXPECT_TRUE(users[0].startsWith(s.adminName + "|админ|"));
@@ -91,17 +97,19 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
     // The sample scale label finds its good the way the sales screen reads one.
     ASSERT_EQ(s.sampleWeightBarcode.size(), 13);
     EXPECT_TRUE(db::HasValidEanCheckDigit(s.sampleWeightBarcode));
-    EXPECT_EQ(db.One("SELECT PREF FROM BARCODE_WEIGHT_PREFIX WHERE PREF=?", {s.sampleWeightBarcode.left(2).toInt()})
-                  .AsString(),
-              s.weightPrefix);
+    EXPECT_EQ(
+        db.One("SELECT PREF FROM BARCODE_WEIGHT_PREFIX WHERE PREF=?", {s.sampleWeightBarcode.left(2).toInt()})
+            .AsString(),
+        s.weightPrefix);
     const QString item = s.sampleWeightBarcode.mid(2, 5);
-    EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID=GOODS_BARCODE.GOOD_ID WHERE "
-                     "((UPPER(GOOD_W)='ДА' OR GOOD_W='1') AND (COALESCE(GOOD_MARKTYPE,0)=0)) AND "
-                     "(CHAR_LENGTH(TRIM(GOOD_BARCODE))<6) AND (TRIM(GOOD_BARCODE) SIMILAR TO '[[:DIGIT:]]*') AND "
-                     "(CAST(GOOD_BARCODE AS INTEGER) BETWEEN ? AND ?)",
-                     {item.toInt(), item.toInt()})
-                  .AsInt(),
-              1);
+    EXPECT_EQ(
+        db.One("SELECT COUNT(*) FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID=GOODS_BARCODE.GOOD_ID WHERE "
+               "((UPPER(GOOD_W)='ДА' OR GOOD_W='1') AND (COALESCE(GOOD_MARKTYPE,0)=0)) AND "
+               "(CHAR_LENGTH(TRIM(GOOD_BARCODE))<6) AND (TRIM(GOOD_BARCODE) SIMILAR TO '[[:DIGIT:]]*') AND "
+               "(CAST(GOOD_BARCODE AS INTEGER) BETWEEN ? AND ?)",
+               {item.toInt(), item.toInt()})
+            .AsInt(),
+        1);
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS_BARCODE WHERE TRIM(LEADING '0' FROM GOOD_BARCODE)=?",
                      {s.sampleBarcode})
                   .AsInt(),

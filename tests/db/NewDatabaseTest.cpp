@@ -1,14 +1,12 @@
 // What a first start leaves in a new database: reference rows, indexes the lookups use, and the
 // procedures the windows call.
 #include "SchemaDb.h"
-
 #include "db/DatabaseSetup.h"
 #include "db/uDataModule.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QTextStream>
+#include <gtest/gtest.h>
 
 using namespace orkal;
 using orkal::testing::Layout;
@@ -23,7 +21,7 @@ QStringList ClassifierRows() {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QTextStream in(&file);
-    in.readLine();  // header
+    in.readLine(); // header
     QStringList rows;
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -40,13 +38,14 @@ QStringList ClassifierRows() {
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NewDatabase, CountriesAreTheClassifierListAsItStands) {
     SchemaDb db(Layout::Current);
     const QStringList expected = ClassifierRows();
     ASSERT_EQ(expected.size(), 253);
-    EXPECT_EQ(db.Rows("SELECT COUNTRY_CODE, COUNTRY_NAME FROM COUNTRIES ORDER BY COUNTRY_ID_RECORD"), expected);
+    EXPECT_EQ(db.Rows("SELECT COUNTRY_CODE, COUNTRY_NAME FROM COUNTRIES ORDER BY COUNTRY_ID_RECORD"),
+              expected);
     EXPECT_EQ(db.One("SELECT COUNTRY_NAME FROM COUNTRIES WHERE COUNTRY_CODE='643'").AsString(), "РОССИЯ");
 }
 
@@ -73,14 +72,16 @@ TEST(NewDatabase, LookupsUseTheirIndexes) {
          "GOODS.GOOD_ID=GOODS_BARCODE.GOOD_ID WHERE TRIM(LEADING '0' FROM GOOD_BARCODE) STARTING WITH ? "
          "ORDER BY GOOD_NAME COLLATE PXW_CYRL",
          "IDX_GOODS_BARCODE_TRIMMED"},
-        {"SELECT GOOD_ID FROM GOODS WHERE GOOD_ISGOOD=1 AND UPPER(GOOD_NAME) STARTING WITH ?", "IDX_GOODS_NAME_UPPER"},
+        {"SELECT GOOD_ID FROM GOODS WHERE GOOD_ISGOOD=1 AND UPPER(GOOD_NAME) STARTING WITH ?",
+         "IDX_GOODS_NAME_UPPER"},
         {"SELECT GOOD_ID FROM GOODS WHERE GOOD_PARENTGROUP=?", "IDX_GOODS_PARENTGROUP"},
         {"SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE GOOD_ID=?", "IDX_GOODS_BARCODE_GOOD"},
         {"SELECT GOODS.GOOD_ID FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID=GOODS_BARCODE.GOOD_ID "
          "WHERE GOOD_BARCODE=? AND GOODS.GOOD_ID<>?",
          "IDX_GOODS_BARCODE_CODE"},
         {"SELECT * FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID=?", "IDX_DD_DOC_ID"},
-        {"SELECT DOC_ID FROM DOCUMENTS WHERE (DOC_TYPE=50) AND (DOC_DATE_D BETWEEN ? AND ?)", "IDX_DOCUMENTS_TYPE_DATE"},
+        {"SELECT DOC_ID FROM DOCUMENTS WHERE (DOC_TYPE=50) AND (DOC_DATE_D BETWEEN ? AND ?)",
+         "IDX_DOCUMENTS_TYPE_DATE"},
         {"SELECT GOOD_NAME, COUNTRY_NAME FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE "
          "WHERE GOOD_ID=?",
          "IDX_COUNTRIES_CODE"},
@@ -105,16 +106,20 @@ TEST(NewDatabase, TextsOutsideTheCodePageAreRefusedNotMangled) {
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS").AsInt(), 0);
 
     // Cyrillic goes in and out intact, and the engine folds its case for the name searches.
-    db.Exec("EXECUTE PROCEDURE GOODS_IO_PROC(1, 5, 'Молоко «Домик» 3,2% ёмкость', '10.00', 'нет', 'Т', 'шт', '1', 1, "
+    db.Exec("EXECUTE PROCEDURE GOODS_IO_PROC(1, 5, 'Молоко «Домик» 3,2% ёмкость', '10.00', 'нет', 'Т', 'шт', "
+            "'1', 1, "
             "0, NULL, 0)");
-    EXPECT_EQ(db.One("SELECT GOOD_NAME FROM GOODS WHERE UPPER(GOOD_NAME) STARTING WITH 'МОЛОКО «ДОМИК»'").AsString(),
+    EXPECT_EQ(db.One("SELECT GOOD_NAME FROM GOODS WHERE UPPER(GOOD_NAME) STARTING WITH 'МОЛОКО «ДОМИК»'")
+                  .AsString(),
               "Молоко «Домик» 3,2% ёмкость");
-    EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS WHERE UPPER(GOOD_NAME) LIKE '%3,2¤%%' ESCAPE '¤'").AsInt(), 1);
+    EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS WHERE UPPER(GOOD_NAME) LIKE '%3,2¤%%' ESCAPE '¤'").AsInt(),
+              1);
 }
 
 TEST(NewDatabase, CatalogueProceduresAddChangeAndDelete) {
     SchemaDb db(Layout::Current);
-    const QString addGood = "EXECUTE PROCEDURE GOODS_IO_PROC(?, ?, ?, '10.00', 'нет', 'Т', 'шт', '1', ?, ?, '643', 0)";
+    const QString addGood =
+        "EXECUTE PROCEDURE GOODS_IO_PROC(?, ?, ?, '10.00', 'нет', 'Т', 'шт', '1', ?, ?, '643', 0)";
     db.Exec(addGood, {1, 10, "Молочные продукты", 0, 0});
     db.Exec(addGood, {1, 11, "Кефир", 1, 10});
     EXPECT_THROW(db.Exec(addGood, {1, 11, "Другой с тем же кодом", 1, 10}), platform::DbError);
@@ -162,39 +167,43 @@ TEST(NewDatabase, CashierAndCounterpartyProcedures) {
     const QString users = "EXECUTE PROCEDURE USERS_IO_PROC(?, ?, ?, '', 'Кассир', ?, '', 'кассир')";
     const int id = db.Call(users, {1, 0, "Иванова А.А.", "hash-1"}).toInt();
     EXPECT_GT(id, 0);
-    EXPECT_EQ(db.Call(users, {2, id, "Иванова А.Б.", nullptr}).toInt(), id);  // no password: keep it
+    EXPECT_EQ(db.Call(users, {2, id, "Иванова А.Б.", nullptr}).toInt(), id); // no password: keep it
     EXPECT_EQ(db.Rows("SELECT USER_FIO, USER_PASSWORD FROM USERS"), QStringList{"Иванова А.Б.|hash-1"});
     db.Exec(users, {3, id, nullptr, nullptr});
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM USERS").AsInt(), 0);
 
-    const int su = db.Call("EXECUTE PROCEDURE SUPPLIERS_EDIT(1, NULL, 'ООО \"Ромашка\"', 'Ромашка', '7701234567', "
-                           "'', '', 1)")
-                       .toInt();
+    const int su =
+        db.Call("EXECUTE PROCEDURE SUPPLIERS_EDIT(1, NULL, 'ООО \"Ромашка\"', 'Ромашка', '7701234567', "
+                "'', '', 1)")
+            .toInt();
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE SUPPLIER_ISWORK(?)", {su}), "1");
     db.Exec("UPDATE SUPPLIERS SET SU_WORK=0 WHERE SU_ID=?", {su});
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE SUPPLIER_ISWORK(?)", {su}), "0");
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE SUPPLIER_ISWORK(999)"), "0");
 
     for (const char* name : {"ООО Первая", "ООО Вторая"})
-        db.Exec("EXECUTE PROCEDURE COMPANY_EDIT_PROC(?, '', '7701234567', 'директор', 'Петров', 'магазин')", {name});
+        db.Exec("EXECUTE PROCEDURE COMPANY_EDIT_PROC(?, '', '7701234567', 'директор', 'Петров', 'магазин')",
+                {name});
     EXPECT_EQ(db.Rows("SELECT COMPANY_NAME FROM COMPANY_INFO"), QStringList{"ООО Вторая"});
 }
 
 TEST(NewDatabase, WarehouseDocumentHelpers) {
     SchemaDb db(Layout::Current);
-    db.Exec("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_ISGOOD, GOOD_W, GOOD_EDIZM, GOOD_COUNTRY_CODE, GOOD_COUNT) "
+    db.Exec("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_ISGOOD, GOOD_W, GOOD_EDIZM, GOOD_COUNTRY_CODE, "
+            "GOOD_COUNT) "
             "VALUES (1, 'Сахар', 1, 'да', 'кг', '643', '2.000')");
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE GOOD_IS_WEIGHT(1)"), "1");
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_STATUS_PROC(50, 1)"), "0|0");
 
     db.Exec("EXECUTE PROCEDURE GOODS_TEMP_EDIT(3, 1, 'Сахар', 'РОССИЯ', 'кг', '2.000')");
-    EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_IS_EMPTY(0)"), "1");  // no counted quantity yet
+    EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_IS_EMPTY(0)"), "1"); // no counted quantity yet
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_IS_EMPTY(1)"), "0");
     db.Exec("UPDATE GOODS_TEMP SET G_DECLAR_NUMBER='1.500'");
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_IS_EMPTY(0)"), "0");
 
-    const int doc = db.One("SELECT O_DID FROM DOC_GOODMOVE_SAVE_12(0, 0, NULL, '01.03.2026', 50, 1, 'Иванова', NULL)")
-                        .AsInt();
+    const int doc =
+        db.One("SELECT O_DID FROM DOC_GOODMOVE_SAVE_12(0, 0, NULL, '01.03.2026', 50, 1, 'Иванова', NULL)")
+            .AsInt();
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_STATUS_PROC(50, 1)"), QString("1|%1").arg(doc));
     db.Exec("EXECUTE PROCEDURE GOODS_TEMP_CLEAR");
     db.Exec("EXECUTE PROCEDURE DOC_GOODMOVE_DRAG(?)", {doc});
@@ -202,7 +211,7 @@ TEST(NewDatabase, WarehouseDocumentHelpers) {
               QStringList{"1|Сахар|РОССИЯ|кг|2.000|1.500"});
 
     db.One("SELECT O_DID FROM DOC_GOODMOVE_SAVE_12(1, 1, ?, '01.03.2026', 50, 1, 'Иванова', NULL)", {doc});
-    EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_GOODMOVE_DELETE(?)", {doc}), "0");  // posted: refused
+    EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_GOODMOVE_DELETE(?)", {doc}), "0"); // posted: refused
     db.Exec("EXECUTE PROCEDURE DOC_GOODMOVE_BACK_12(?)", {doc});
     EXPECT_EQ(db.Call("EXECUTE PROCEDURE DOC_GOODMOVE_DELETE(?)", {doc}), "1");
     EXPECT_EQ(db.One("SELECT COUNT(*) FROM DOCUMENTS_DETAIL").AsInt(), 0);
@@ -245,5 +254,5 @@ TEST(NewDatabase, ConnectFillsADatabaseCreatedElsewhereButLeavesAFilledOneAlone)
     auto& q = again.Main().query;
     q.SetSql("SELECT COUNT(*) FROM COUNTRIES");
     q.Open();
-    EXPECT_EQ(q.Field(0).AsInt(), 253);  // not seeded twice
+    EXPECT_EQ(q.Field(0).AsInt(), 253); // not seeded twice
 }

@@ -4,9 +4,8 @@
 #include "db/SchemaProbe.h"
 #include "db/uDataModule.h"
 
-#include <QFile>
 #include <QDir>
-
+#include <QFile>
 #include <map>
 
 namespace orkal::testing {
@@ -49,12 +48,14 @@ const QString& Template(Layout layout) {
     static std::map<Layout, QString> paths;
     auto it = paths.find(layout);
     if (it == paths.end())
-        it = paths.emplace(layout, BuildTemplate(layout, folder.File(QString("template%1.fdb").arg(int(layout)))))
+        it = paths
+                 .emplace(layout,
+                          BuildTemplate(layout, folder.File(QString("template%1.fdb").arg(int(layout)))))
                  .first;
     return it->second;
 }
 
-}  // namespace
+} // namespace
 
 SchemaDb::SchemaDb(Layout layout) {
     m_path = m_tmp.File("test.fdb");
@@ -130,4 +131,4 @@ bool SchemaDb::HasProcedure(const QString& name) {
     return found;
 }
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

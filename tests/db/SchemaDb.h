@@ -7,7 +7,6 @@
 #include "support/TempFolder.h"
 
 #include <QStringList>
-
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -15,9 +14,9 @@
 namespace orkal::testing {
 
 enum class Layout {
-    Empty,     // a database file without tables
-    Prepared,  // the core layout only
-    Current,   // as a first start leaves it
+    Empty,    // a database file without tables
+    Prepared, // the core layout only
+    Current,  // as a first start leaves it
 };
 
 // One connection to a copy of a template database in a temporary folder.
@@ -47,10 +46,14 @@ private:
     std::unique_ptr<db::ConnectionSet> m_set;
 };
 
-}  // namespace orkal::testing
+} // namespace orkal::testing
 
 // Readable failures for the row lists above.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(", ").toStdString() << ']';
+}
 QT_END_NAMESPACE

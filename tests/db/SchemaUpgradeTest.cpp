@@ -1,6 +1,5 @@
 // The upgrade on databases built by hand: the prepared layout, and older shapes of its objects.
 #include "SchemaDb.h"
-
 #include "db/UpgradeSchema.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +10,48 @@ using orkal::testing::SchemaDb;
 
 namespace {
 
-std::string Errors(const db::UpgradeReport& r) { return r.errors.join("\n").toStdString(); }
+std::string Errors(const db::UpgradeReport& r) {
+    return r.errors.join("\n").toStdString();
+}
 
 // Everything the upgrade adds or creates, by kind.
 const char* const kAddedColumns[][2] = {
-    {"DOCUMENTS", "DOC_GC_NUMBER"},      {"DOCUMENTS", "DOC_GC_PREFNUMBER"},   {"DOCUMENTS", "DOC_SNO"},
-    {"DOCUMENTS_DETAIL", "DD_GTIN"},     {"DOCUMENTS_DETAIL", "DD_SERIAL_GTIN"}, {"DOCUMENTS_DETAIL", "DD_DM_FULL"},
-    {"DOCUMENTS_DETAIL", "DD_MARKTYPE"}, {"DOCUMENTS_DETAIL", "DD_GOOD_EDIZM"}, {"DOCUMENTS_DETAIL", "DD_TAXRATE"},
-    {"DOCUMENTS_DETAIL", "DD_COUNTRY_CODE"}, {"DOCUMENTS_DETAIL", "DD_FRACTIONAL_COUNT"},
-    {"GOODS_TEMP", "G_BARCODE"},         {"GOODS_TEMP", "G_RECORD_ID"},        {"GOODS", "GOOD_EDIZM_FFD"},
-    {"GOODS", "GOOD_PACKCOUNT"},         {"SUPPLIERS", "SU_MOBILTEL"},         {"SUPPLIERS", "SU_SUPPLIER"},
-    {"SUPPLIERS", "SU_BUYER"},           {"SUPPLIERS", "SU_LOYALTYPROG"},
+    {"DOCUMENTS", "DOC_GC_NUMBER"},
+    {"DOCUMENTS", "DOC_GC_PREFNUMBER"},
+    {"DOCUMENTS", "DOC_SNO"},
+    {"DOCUMENTS_DETAIL", "DD_GTIN"},
+    {"DOCUMENTS_DETAIL", "DD_SERIAL_GTIN"},
+    {"DOCUMENTS_DETAIL", "DD_DM_FULL"},
+    {"DOCUMENTS_DETAIL", "DD_MARKTYPE"},
+    {"DOCUMENTS_DETAIL", "DD_GOOD_EDIZM"},
+    {"DOCUMENTS_DETAIL", "DD_TAXRATE"},
+    {"DOCUMENTS_DETAIL", "DD_COUNTRY_CODE"},
+    {"DOCUMENTS_DETAIL", "DD_FRACTIONAL_COUNT"},
+    {"GOODS_TEMP", "G_BARCODE"},
+    {"GOODS_TEMP", "G_RECORD_ID"},
+    {"GOODS", "GOOD_EDIZM_FFD"},
+    {"GOODS", "GOOD_PACKCOUNT"},
+    {"SUPPLIERS", "SU_MOBILTEL"},
+    {"SUPPLIERS", "SU_SUPPLIER"},
+    {"SUPPLIERS", "SU_BUYER"},
+    {"SUPPLIERS", "SU_LOYALTYPROG"},
 };
-const char* const kCreatedTables[] = {"GOODSCHECK_SETTINGS", "MARKCODESOLD", "GOODSCHECK", "OPTIONS",
-                                      "QUANTITYMEASURESUSED", "CDN_UPDATE",  "CDN_AREAS",  "MARKTYPEUSED"};
-const char* const kCreatedProcedures[] = {
-    "DOC_DETAIL_WRITE_PROC", "GOOD_DATA",         "GOODSCHECKSETTINGS_WRITE", "DOCUMENTS_ADD_RECORD",
-    "GOODSCHECK_EDIT",       "GOODS_TEMP_ADDRECORD", "DOC_WRITE",             "DOC_DETAIL_WRITE",
-    "GOOD_IS_WEIGHT_12",     "DOC_GOODMOVE_SAVE_12", "DOC_GOODMOVE_BACK_12",  "CDNAREAS_UPDATE"};
+const char* const kCreatedTables[] = {"GOODSCHECK_SETTINGS",  "MARKCODESOLD", "GOODSCHECK", "OPTIONS",
+                                      "QUANTITYMEASURESUSED", "CDN_UPDATE",   "CDN_AREAS",  "MARKTYPEUSED"};
+const char* const kCreatedProcedures[] = {"DOC_DETAIL_WRITE_PROC",
+                                          "GOOD_DATA",
+                                          "GOODSCHECKSETTINGS_WRITE",
+                                          "DOCUMENTS_ADD_RECORD",
+                                          "GOODSCHECK_EDIT",
+                                          "GOODS_TEMP_ADDRECORD",
+                                          "DOC_WRITE",
+                                          "DOC_DETAIL_WRITE",
+                                          "GOOD_IS_WEIGHT_12",
+                                          "DOC_GOODMOVE_SAVE_12",
+                                          "DOC_GOODMOVE_BACK_12",
+                                          "CDNAREAS_UPDATE"};
 
-}  // namespace
+} // namespace
 
 TEST(SchemaUpgrade, PreparedDatabaseGetsEveryObjectInOneRun) {
     SchemaDb db(Layout::Prepared);
@@ -50,10 +71,13 @@ TEST(SchemaUpgrade, PreparedDatabaseGetsEveryObjectInOneRun) {
     EXPECT_EQ(db.Rows("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN "
                       "('GOODS_TEMP_BI', 'CDN_UPDATE_BI') ORDER BY 1"),
               QStringList({"CDN_UPDATE_BI", "GOODS_TEMP_BI"}));
-    EXPECT_EQ(db.One("SELECT RDB$PROCEDURE_INPUTS FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='DOC_DETAIL_WRITE_PROC'")
+    EXPECT_EQ(db.One("SELECT RDB$PROCEDURE_INPUTS FROM RDB$PROCEDURES WHERE "
+                     "RDB$PROCEDURE_NAME='DOC_DETAIL_WRITE_PROC'")
                   .AsInt(),
               15);
-    EXPECT_EQ(db.One("SELECT RDB$PROCEDURE_OUTPUTS FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='GOOD_DATA'").AsInt(), 8);
+    EXPECT_EQ(db.One("SELECT RDB$PROCEDURE_OUTPUTS FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='GOOD_DATA'")
+                  .AsInt(),
+              8);
 }
 
 TEST(SchemaUpgrade, SecondRunChangesOnlyTheThreeStatementsThatAlwaysRun) {
@@ -85,17 +109,21 @@ TEST(SchemaUpgrade, SevenColumnSuppliersAreConvertedOnce) {
 
     ASSERT_TRUE(db::RunUpgrade(db.Set()).failed.empty());
     const QStringList converted = {"1|1|1|NULL", "2|1|1|NULL", "3|0|1|NULL"};
-    EXPECT_EQ(db.Rows("SELECT SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER FROM SUPPLIERS ORDER BY SU_ID"), converted);
-    EXPECT_EQ(db.One("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='SUPPLIERS'").AsInt(), 11);
+    EXPECT_EQ(db.Rows("SELECT SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER FROM SUPPLIERS ORDER BY SU_ID"),
+              converted);
+    EXPECT_EQ(db.One("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='SUPPLIERS'").AsInt(),
+              11);
 
     ASSERT_TRUE(db::RunUpgrade(db.Set()).failed.empty());
-    EXPECT_EQ(db.Rows("SELECT SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER FROM SUPPLIERS ORDER BY SU_ID"), converted);
+    EXPECT_EQ(db.Rows("SELECT SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER FROM SUPPLIERS ORDER BY SU_ID"),
+              converted);
 }
 
 TEST(SchemaUpgrade, ElevenColumnSuppliersAreLeftAlone) {
     SchemaDb db(Layout::Prepared);
-    db.Exec("ALTER TABLE SUPPLIERS ADD SU_MOBILTEL VARCHAR(10), ADD SU_SUPPLIER SMALLINT, ADD SU_BUYER SMALLINT, "
-            "ADD SU_LOYALTYPROG SMALLINT");
+    db.Exec(
+        "ALTER TABLE SUPPLIERS ADD SU_MOBILTEL VARCHAR(10), ADD SU_SUPPLIER SMALLINT, ADD SU_BUYER SMALLINT, "
+        "ADD SU_LOYALTYPROG SMALLINT");
     db.Exec("INSERT INTO SUPPLIERS (SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER) VALUES (1, NULL, NULL, 1)");
     db.Exec("INSERT INTO SUPPLIERS (SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER) VALUES (2, 0, 1, NULL)");
     db.Exec("INSERT INTO SUPPLIERS (SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER) VALUES (3, 1, 0, 0)");
@@ -109,8 +137,8 @@ TEST(SchemaUpgrade, ElevenColumnSuppliersAreLeftAlone) {
 
 TEST(SchemaUpgrade, OptionValueIsWidenedOnlyFromAShorterVarchar) {
     struct Case {
-        const char* existing;  // the table as found, or nullptr when missing
-        int type;              // RDB$FIELD_TYPE after the upgrade
+        const char* existing; // the table as found, or nullptr when missing
+        int type;             // RDB$FIELD_TYPE after the upgrade
         int length;
     } const cases[] = {
         {"CREATE TABLE OPTIONS (OPTION_NAME VARCHAR(30), OPTION_VALUE VARCHAR(30))", 37, 50},
@@ -130,8 +158,10 @@ TEST(SchemaUpgrade, OptionValueIsWidenedOnlyFromAShorterVarchar) {
                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                           "WHERE RF.RDB$RELATION_NAME='OPTIONS' AND RF.RDB$FIELD_NAME='OPTION_VALUE'"),
                   QStringList{QString("%1|%2").arg(c.type).arg(c.length)});
-        if (c.existing)
-            EXPECT_EQ(db.One("SELECT TRIM(OPTION_VALUE) FROM OPTIONS WHERE OPTION_NAME='Port'").AsString(), "COM3");
+        if (c.existing) {
+            EXPECT_EQ(db.One("SELECT TRIM(OPTION_VALUE) FROM OPTIONS WHERE OPTION_NAME='Port'").AsString(),
+                      "COM3");
+        }
     }
 }
 
@@ -153,9 +183,9 @@ TEST(SchemaUpgrade, SaleLineWriterIsReplacedUnlessItHasFifteenInputs) {
         const auto report = db::RunUpgrade(db.Set());
         EXPECT_TRUE(report.failed.empty()) << Errors(report);
         EXPECT_EQ(std::count(report.changed.begin(), report.changed.end(), 12), c.replaced ? 1 : 0);
-        const QString source =
-            db.One("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='DOC_DETAIL_WRITE_PROC'")
-                .AsString();
+        const QString source = db.One("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE "
+                                      "RDB$PROCEDURE_NAME='DOC_DETAIL_WRITE_PROC'")
+                                   .AsString();
         EXPECT_EQ(source.contains("old body"), !c.replaced);
         EXPECT_EQ(db.One("SELECT RDB$PROCEDURE_INPUTS FROM RDB$PROCEDURES WHERE "
                          "RDB$PROCEDURE_NAME='DOC_DETAIL_WRITE_PROC'")
@@ -180,14 +210,16 @@ TEST(SchemaUpgrade, FailedStepsAreRolledBackAndTheRestRuns) {
     // An older database without documents, and with a host table of another shape that the
     // host-list procedure cannot be compiled against.
     SchemaDb db(Layout::Empty);
-    db.Exec("CREATE TABLE GOODS (GOOD_ID INTEGER NOT NULL PRIMARY KEY, GOOD_NAME VARCHAR(80), GOOD_W VARCHAR(3), "
-            "GOOD_COUNT VARCHAR(15), GOOD_PRICE VARCHAR(10), GOOD_TYPE VARCHAR(5), GOOD_EDIZM VARCHAR(10), "
-            "GOOD_NALOG VARCHAR(8), GOOD_ISGOOD INTEGER, GOOD_PARENTGROUP INTEGER, GOOD_COUNTRY_CODE VARCHAR(3), "
-            "GOOD_MARKTYPE SMALLINT)");
+    db.Exec(
+        "CREATE TABLE GOODS (GOOD_ID INTEGER NOT NULL PRIMARY KEY, GOOD_NAME VARCHAR(80), GOOD_W VARCHAR(3), "
+        "GOOD_COUNT VARCHAR(15), GOOD_PRICE VARCHAR(10), GOOD_TYPE VARCHAR(5), GOOD_EDIZM VARCHAR(10), "
+        "GOOD_NALOG VARCHAR(8), GOOD_ISGOOD INTEGER, GOOD_PARENTGROUP INTEGER, GOOD_COUNTRY_CODE VARCHAR(3), "
+        "GOOD_MARKTYPE SMALLINT)");
     db.Exec("CREATE TABLE DOCUMENTS_DETAIL (DD_DOC_ID INTEGER, DD_GOOD_ID INTEGER, DD_GOOD_NAME VARCHAR(80), "
             "DD_GOOD_TYPE VARCHAR(5), DD_GOOD_PRICE_MAIN VARCHAR(10), DD_GOOD_PRICE_CURRENT VARCHAR(10), "
             "DD_GOOD_COUNT VARCHAR(10), DD_GOOD_PAYTYPE INTEGER, DD_DECLARE_NUMBER VARCHAR(32))");
-    db.Exec("CREATE TABLE GOODS_TEMP (G_ID INTEGER, G_NAME VARCHAR(80), G_PRICE VARCHAR(10), G_EDIZM VARCHAR(10), "
+    db.Exec("CREATE TABLE GOODS_TEMP (G_ID INTEGER, G_NAME VARCHAR(80), G_PRICE VARCHAR(10), G_EDIZM "
+            "VARCHAR(10), "
             "G_COUNTRY VARCHAR(32), G_DECLAR_NUMBER VARCHAR(32))");
     db.Exec("CREATE TABLE CDN_UPDATE (ID_RECORD INTEGER NOT NULL PRIMARY KEY, TIMEUPDATE TIMESTAMP)");
     db.Exec("CREATE TABLE CDN_AREAS (ID_UPDATE INTEGER, CDN_NAME VARCHAR(50))");
@@ -196,7 +228,7 @@ TEST(SchemaUpgrade, FailedStepsAreRolledBackAndTheRestRuns) {
     const auto report = db::RunUpgrade(db.Set(), {[&](const QString& text) { shown << text; }});
     EXPECT_EQ(report.failed, (std::vector<int>{1, 2, 3, 17, 31, 34, 35, 40})) << Errors(report);
     EXPECT_EQ(shown, QStringList{"Error"});
-    EXPECT_TRUE(report.result);  // the last step decides
+    EXPECT_TRUE(report.result); // the last step decides
     EXPECT_FALSE(db.HasProcedure("CDNAREAS_UPDATE"));
     // Steps after the failures did their work.
     EXPECT_TRUE(db.HasColumn("DOCUMENTS_DETAIL", "DD_GTIN"));
@@ -212,4 +244,33 @@ TEST(SchemaUpgrade, ResultIsFalseWhenTheLastStepFails) {
     const auto report = db::RunUpgrade(db.Set());
     EXPECT_FALSE(report.result);
     EXPECT_EQ(report.failed, std::vector<int>{41});
+}
+
+TEST(SchemaUpgrade, NarrowTextColumnsOfOlderDatabasesAreWidened) {
+    // An older layout with a plain-text password column, short serials and short country names.
+    SchemaDb db(Layout::Empty);
+    db.Exec("CREATE TABLE USERS (USER_ID INTEGER, USER_FIO VARCHAR(50), USER_PASSWORD VARCHAR(20))");
+    db.Exec("CREATE TABLE GOODS_TEMP (G_ID INTEGER, G_NAME VARCHAR(80), G_PRICE VARCHAR(10), G_EDIZM "
+            "VARCHAR(10), "
+            "G_COUNTRY VARCHAR(32), G_DECLAR_NUMBER VARCHAR(32))");
+    db.Exec("CREATE TABLE DOCUMENTS_DETAIL (DD_DOC_ID INTEGER, DD_GOOD_ID INTEGER, DD_GOOD_NAME VARCHAR(80), "
+            "DD_SERIAL_GTIN VARCHAR(14), DD_GOOD_PRICE_MAIN CHAR(10))");
+    db.Exec("INSERT INTO USERS VALUES (1, 'Иванова', '1234')");
+
+    const auto report = db::RunUpgrade(db.Set());
+    EXPECT_TRUE(report.extras.contains("USERS.USER_PASSWORD"));
+    const QString lengths =
+        "SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+        "F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$FIELD_NAME IN ('USER_PASSWORD', "
+        "'G_COUNTRY', 'DD_SERIAL_GTIN', 'DD_GOOD_PRICE_MAIN') ORDER BY 1";
+    EXPECT_EQ(db.Rows(lengths), QStringList({"DOCUMENTS_DETAIL.DD_GOOD_PRICE_MAIN|14|10",
+                                             "DOCUMENTS_DETAIL.DD_SERIAL_GTIN|37|20",
+                                             "GOODS_TEMP.G_COUNTRY|37|100", "USERS.USER_PASSWORD|37|200"}));
+    EXPECT_EQ(db.One("SELECT USER_PASSWORD FROM USERS").AsString(), "1234");
+
+    // The scratch list takes the longest country name of the classifier.
+    const QString longest = "СОЕДИНЕННОЕ КОРОЛЕВСТВО ВЕЛИКОБРИТАНИИ И СЕВЕРНОЙ ИРЛАНДИИ";
+    db.Exec("EXECUTE PROCEDURE GOODS_TEMP_ADDRECORD(1, 'Чай', '100.00', 'шт', ?, NULL, NULL)", {longest});
+    EXPECT_EQ(db.One("SELECT G_COUNTRY FROM GOODS_TEMP").AsString(), longest);
 }

@@ -75,6 +75,13 @@ TEST(OrkalTool, MarkFormatPrintsOneJsonObjectAcceptedOrNot) {
     EXPECT_TRUE(refused.out.startsWith("{\"failed\":1,\"formatted\":\"\"")) << refused.out.toStdString();
 }
 
+TEST(OrkalTool, HelpListsTheCommandsTheRunScriptLooksFor) {
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command : {"demo-catalogue", "db-upgrade", "db-create"})
+        EXPECT_TRUE(help.out.contains(command)) << command;
+}
+
 TEST(OrkalTool, DemoCatalogueFillsANewDatabaseOnceAndPrintsThePasswords) {
     TempFolder tmp;
     const QString db = tmp.File("DB/demo.fdb");
