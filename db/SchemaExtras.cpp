@@ -1,5 +1,6 @@
 #include "db/SchemaExtras.h"
 
+#include "db/NameSearchKey.h"
 #include "db/SchemaProbe.h"
 
 namespace orkal::db {
@@ -84,6 +85,8 @@ QStringList EnsureSchemaExtras(ConnectionSet& main) {
         }
         run(i.name, i.sql);
     }
+    if (EnsureNameSearchKey(main))
+        done << kNameKeyTable;
     main.database.Commit();
     return done;
 }

@@ -7,10 +7,11 @@
 namespace orkal::db {
 
 // What the program adds beyond the upgrade table, for new and older databases alike: the
-// indexes the catalogue lookups and stock procedures rely on for speed, and a few text columns
-// widened where the values now written are longer (password hashes, long serial numbers, long
-// country names). Each item is probed first and runs in its own transaction; one that fails is
-// rolled back and skipped. Returns the items that ran.
+// indexes the catalogue lookups and stock procedures rely on for speed, the upper-cased name
+// copy the "contains" search scans, and a few text columns widened where the values now written
+// are longer (password hashes, long serial numbers, long country names). Each item is probed
+// first and runs in its own transaction; one that fails is rolled back and skipped. Returns the
+// items that ran.
 QStringList EnsureSchemaExtras(ConnectionSet& main);
 
 // Names of the indexes above, for the plan checks.

@@ -4,6 +4,7 @@
 // Latency benchmarks run a fixed batch and report median / 99th percentile / max in ms.
 #include "db/DatabaseSetup.h"
 #include "db/DemoCatalogue.h"
+#include "db/NameSearchKey.h"
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <span>
@@ -89,6 +91,8 @@ int RowsOf(platform::FbQuery& q, const QString& sql, const std::vector<platform:
     int rows = 0;
     for (q.Open(params); !q.Eof(); q.Next())
         ++rows;
+    if (qEnvironmentVariableIsSet("ORKAL_BENCH_PLANS")) // to see which plan a figure belongs to
+        fprintf(stderr, "%s\n", qPrintable(q.Plan()));
     q.Close();
     return rows;
 }
@@ -163,12 +167,10 @@ const QString kNameSearch =
 const char* const kContainsTexts[] = {"ГАУДА «ЗАРЕЧЬЕ»", "КАБЕЛЬ", "АРТ.123457", "ЁЖИК",
                                       "ТОПЛЁНОЕ «БЕРЁЗКА» 6%"};
 
-void BM_NameSearchContains(benchmark::State& state) {
+void NameSearchContains(benchmark::State& state, const QString& sql) {
     Catalogue& c = Shared();
     db::ConnectionSet set;
     set.SetParams(c.params);
-    const QString sql =
-        kNameSearch + "UPPER(GOOD_NAME) LIKE ? ESCAPE '¤' ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL";
     int rows = 0;
     RowsOf(set.query, sql, {"%X%"}); // warm the page cache as a working till has it
     Latencies(state, 25, [&](int i) {
@@ -178,7 +180,20 @@ void BM_NameSearchContains(benchmark::State& state) {
     });
     state.counters["rows"] = rows;
 }
+// Through the upper-cased name copy, as the search runs.
+void BM_NameSearchContains(benchmark::State& state) {
+    QString sql = kNameSearch;
+    sql.replace("SELECT GOOD_ID,", "SELECT GOODS.GOOD_ID,")
+        .replace("FROM GOODS LEFT JOIN", QString("FROM %1 LEFT JOIN").arg(db::kNameKeyJoin));
+    NameSearchContains(state, sql + db::kNameKeyContains + " ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+}
+// Upper-casing every name during the scan, for comparison.
+void BM_NameSearchContainsUpperEveryName(benchmark::State& state) {
+    NameSearchContains(state, kNameSearch +
+                                  "UPPER(GOOD_NAME) LIKE ? ESCAPE '¤' ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+}
 BENCHMARK(BM_NameSearchContains)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSearchContainsUpperEveryName)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A name typed far enough to narrow the list; the broad variant lists a whole product line
 // (about 1 in 120 goods) to show what fetching thousands of rows costs.

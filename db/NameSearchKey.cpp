@@ -1,0 +1,79 @@
+#include "db/NameSearchKey.h"
+
+#include "db/SchemaProbe.h"
+
+namespace orkal::db {
+
+using platform::DbError;
+
+namespace {
+
+// Wider than any GOOD_NAME an older database may have; a VARCHAR stores only what it holds.
+constexpr const char* kCreateTable =
+    "CREATE TABLE GOODS_NAME_KEY (GOOD_ID INTEGER NOT NULL PRIMARY KEY, NAME_KEY VARCHAR(250))";
+
+// A name is upper-cased again only when it changes, so stock updates at every sale cost nothing.
+constexpr const char* kCreateTrigger = R"(CREATE TRIGGER GOODS_NAME_KEY_SYNC FOR GOODS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100
+AS
+BEGIN
+  IF (DELETING OR (UPDATING AND OLD.GOOD_ID IS DISTINCT FROM NEW.GOOD_ID)) THEN
+    DELETE FROM GOODS_NAME_KEY WHERE GOOD_ID = OLD.GOOD_ID;
+  IF (NOT DELETING AND NEW.GOOD_ID IS NOT NULL) THEN
+    IF (INSERTING OR OLD.GOOD_ID IS DISTINCT FROM NEW.GOOD_ID OR OLD.GOOD_NAME IS DISTINCT FROM NEW.GOOD_NAME) THEN
+      UPDATE OR INSERT INTO GOODS_NAME_KEY (GOOD_ID, NAME_KEY)
+        VALUES (NEW.GOOD_ID, UPPER(NEW.GOOD_NAME)) MATCHING (GOOD_ID);
+END)";
+
+// An older database may hold a good code twice; the key keeps one name for it.
+constexpr const char* kFill = "INSERT INTO GOODS_NAME_KEY (GOOD_ID, NAME_KEY) "
+                              "SELECT GOOD_ID, MAX(UPPER(GOOD_NAME)) FROM GOODS WHERE GOOD_ID IS NOT NULL "
+                              "GROUP BY GOOD_ID";
+
+void Run(ConnectionSet& main, const char* sql) {
+    main.query.Close();
+    main.query.SetSql(sql);
+    main.query.Execute();
+    main.database.Commit();
+}
+
+} // namespace
+
+bool EnsureNameSearchKey(ConnectionSet& main) {
+    try {
+        SchemaProbe probe(main.query);
+        if (probe.TableExists(kNameKeyTable) || !probe.TableExists("GOODS"))
+            return false;
+    } catch (const DbError&) {
+        return false;
+    }
+    try {
+        Run(main, kCreateTable);
+    } catch (const DbError&) {
+        main.query.Close();
+        main.database.RollbackQuietly();
+        return false;
+    }
+    try {
+        // Filled and switched on in one transaction, so a failure leaves an empty table to drop.
+        main.query.Close();
+        main.query.SetSql(kFill);
+        main.query.Execute();
+        main.query.SetSql(kCreateTrigger);
+        main.query.Execute();
+        main.database.Commit();
+        return true;
+    } catch (const DbError&) {
+        main.query.Close();
+        main.database.RollbackQuietly();
+    }
+    try {
+        Run(main, "DROP TABLE GOODS_NAME_KEY");
+    } catch (const DbError&) {
+        main.query.Close();
+        main.database.RollbackQuietly();
+    }
+    return false;
+}
+
+} // namespace orkal::db
