@@ -32,8 +32,8 @@ void EmitShiftOpening(CommandContext& ctx, const DocumentStamp& stamp, const std
 void EmitShiftClosing(CommandContext& ctx, const DocumentStamp& stamp, const std::string& cashierName,
                       const std::string& cashierInn);
 void EmitXReport(CommandContext& ctx);
-void EmitReceipt(CommandContext& ctx, const Receipt& receipt, const Payment& payment, const DocumentStamp& stamp,
-                 int checkNumber);
+void EmitReceipt(CommandContext& ctx, const Receipt& receipt, const Payment& payment,
+                 const DocumentStamp& stamp, int checkNumber);
 void EmitCancelledReceipt(CommandContext& ctx, const Receipt& receipt);
 
 // Tag 2106 to the sign printed beside a marked line: [М+] checked and good, [М-] a check failed,

@@ -36,7 +36,8 @@ bool IsStandardBaudRate(std::int64_t rate) {
 Answer OpenSession(CommandContext& ctx) {
     const RequestFields& r = ctx.request;
     if (r.Has("sessionKey")) {
-        throw DriverError(kBadRequest, "Некорректный запрос: при открытии сеанса sessionKey должен быть null");
+        throw DriverError(kBadRequest,
+                          "Некорректный запрос: при открытии сеанса sessionKey должен быть null");
     }
     const std::string port = r.String("portName");
     if (const auto baud = r.OptionalInteger("baudRate", 1, 4000000); baud && !IsStandardBaudRate(*baud)) {
@@ -103,6 +104,8 @@ constexpr std::array kCommands{
 
 } // namespace
 
-std::span<const CommandSpec> SessionCommands() { return kCommands; }
+std::span<const CommandSpec> SessionCommands() {
+    return kCommands;
+}
 
 } // namespace orkal::driversim

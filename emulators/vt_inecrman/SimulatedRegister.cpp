@@ -51,7 +51,8 @@ int JsonNestingDepth(std::string_view text) {
 
 SimulatedRegister::SimulatedRegister(SimulatorOptions options)
     : m_options(std::move(options)), m_store(m_options.stateDir), m_state(m_store.Load()),
-      m_sessions(std::chrono::seconds(m_options.sessionIdleSeconds)), m_faultUses(m_options.faults.size(), 0) {
+      m_sessions(std::chrono::seconds(m_options.sessionIdleSeconds)),
+      m_faultUses(m_options.faults.size(), 0) {
     for (auto group : {SessionCommands(), ShiftCommands(), ReceiptCommands(), MarkingCommands()}) {
         for (const CommandSpec& spec : group) {
             m_commands.emplace(spec.name, spec);
@@ -93,7 +94,8 @@ Exchange SimulatedRegister::Handle(std::string_view body) {
                       "body is not JSON (" + std::to_string(body.size()) + " bytes): " + Excerpt(body));
     }
     if (!request.is_object()) {
-        return refuse("Некорректный запрос: ожидается объект JSON", "body is not a JSON object: " + Excerpt(body));
+        return refuse("Некорректный запрос: ожидается объект JSON",
+                      "body is not a JSON object: " + Excerpt(body));
     }
     const auto command = request.find("command");
     if (command == request.end() || !command->is_string()) {
@@ -138,7 +140,8 @@ Exchange SimulatedRegister::Handle(std::string_view body) {
 SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std::string& name) {
     const auto it = m_commands.find(name);
     if (it == m_commands.end()) {
-        return {ErrorAnswer(kUnknownCommand, "Неизвестная команда " + Excerpt(name)), "unknown command " + Excerpt(name)};
+        return {ErrorAnswer(kUnknownCommand, "Неизвестная команда " + Excerpt(name)),
+                "unknown command " + Excerpt(name)};
     }
     const CommandSpec& spec = it->second;
     const RequestFields fields(request);
@@ -153,7 +156,8 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
                 throw DriverError(kNoSession, "Сеанс связи с ККТ не открыт или уже закрыт");
             }
         }
-        CommandContext ctx{m_options, working, m_sessions, session, fields, Now(), steadyNow, false, false, false, {}, {}};
+        CommandContext ctx{m_options, working, m_sessions, session, fields, Now(),
+                           steadyNow, false,   false,      false,   {},     {}};
         Answer answer = spec.handler(ctx);
         if (ctx.stateChanged || ctx.positionAdded) {
             try {
@@ -163,7 +167,8 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
                     m_store.AppendPosition(working.receipt->positions.back());
                 }
             } catch (const std::exception& e) {
-                return {ErrorAnswer(kStorageFailure, "Ошибка записи в память ККТ"), std::string("state not saved: ") + e.what()};
+                return {ErrorAnswer(kStorageFailure, "Ошибка записи в память ККТ"),
+                        std::string("state not saved: ") + e.what()};
             }
             m_state = std::move(working);
         }

@@ -14,7 +14,9 @@ namespace orkal::driversim {
 
 namespace {
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 void WriteWhole(int fd, const std::string& bytes, const std::string& path) {
     std::size_t done = 0;
@@ -85,7 +87,8 @@ RegisterState StateStore::Load() const {
     text << in.rdbuf();
     const Json j = Json::parse(text.str(), nullptr, false);
     if (j.is_discarded()) {
-        throw std::runtime_error(StatePath() + " is damaged (not JSON); move it away to start a fresh register");
+        throw std::runtime_error(StatePath() +
+                                 " is damaged (not JSON); move it away to start a fresh register");
     }
     RegisterState state;
     try {
@@ -102,7 +105,8 @@ RegisterState StateStore::Load() const {
             }
             const Json position = Json::parse(line, nullptr, false);
             if (position.is_discarded()) {
-                throw std::runtime_error(ReceiptPath() + " is damaged; move it away to drop the open receipt");
+                throw std::runtime_error(ReceiptPath() +
+                                         " is damaged; move it away to drop the open receipt");
             }
             state.receipt->positions.push_back(PositionFromJson(position));
         }
@@ -166,7 +170,9 @@ void StateStore::Save(const RegisterState& state, bool sync) const {
     }
 }
 
-void StateStore::AppendTape(const std::string& text, bool sync) const { AppendToFile(TapePath(), text, sync); }
+void StateStore::AppendTape(const std::string& text, bool sync) const {
+    AppendToFile(TapePath(), text, sync);
+}
 
 void StateStore::AppendJournal(const Json& document, bool sync) const {
     AppendToFile(JournalPath(), document.dump() + "\n", sync);

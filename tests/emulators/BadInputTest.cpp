@@ -17,7 +17,8 @@ int CountLines(const std::string& text, const std::string& needle) {
 class BadInputTest : public SimulatorTest {
 protected:
     SimulatorProcess::Launch Launch() override {
-        return {.config = R"({"maxBody":4096,"frameTimeoutMs":300,"idleTimeoutMs":600,"maxConnections":8})", .args = {}};
+        return {.config = R"({"maxBody":4096,"frameTimeoutMs":300,"idleTimeoutMs":600,"maxConnections":8})",
+                .args = {}};
     }
     void ExpectStillServing() {
         EXPECT_TRUE(sim.Running());

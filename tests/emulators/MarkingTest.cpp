@@ -7,11 +7,17 @@
 namespace orkal::testing {
 namespace {
 
-const std::string kMilk = "0104600439931256215Jh4C7Y+ZnHeS\x1d" "93dGVz";  // GTIN 04600439931256
-const std::string kShoes = "0104650118041524215Ab12Cd34Ef56\x1d" "93AbCd";  // GTIN 04650118041524
+const std::string kMilk = "0104600439931256215Jh4C7Y+ZnHeS\x1d"
+                          "93dGVz"; // GTIN 04600439931256
+const std::string kShoes = "0104650118041524215Ab12Cd34Ef56\x1d"
+                           "93AbCd"; // GTIN 04650118041524
 
 json CheckKeys(const std::string& code, int plannedStatus = 1) {
-    return {{"mc", Base64(code)}, {"plannedStatus", plannedStatus}, {"qty", 10000}, {"measureUnit", 0}, {"processingMode", 0}};
+    return {{"mc", Base64(code)},
+            {"plannedStatus", plannedStatus},
+            {"qty", 10000},
+            {"measureUnit", 0},
+            {"processingMode", 0}};
 }
 
 json MarkedGoods(const std::string& code, int plannedStatus = 1, std::int64_t price = 8990) {
@@ -95,15 +101,28 @@ TEST_F(MarkingTest, OfflineOutcomesGiveTheirCheckResultRaw) {
         bool isValid;
         int raw;
     };
-    const Case cases[] = {{"01046000000000012100001\x1d" "93a", 0, true, 19},
-                          {"01046000000000022100002\x1d" "93b", 0, false, 17},
-                          {"01046000000000032100003\x1d" "93c", 1, true, 16},
-                          {"01046000000000042100004\x1d" "93d", 2, true, 16},
-                          {"01046000000000052100005\x1d" "93e", 3, true, 16},
-                          {"01046000000000062100006\x1d" "93f", 4, true, 16}};
+    const Case cases[] = {{"01046000000000012100001\x1d"
+                           "93a",
+                           0, true, 19},
+                          {"01046000000000022100002\x1d"
+                           "93b",
+                           0, false, 17},
+                          {"01046000000000032100003\x1d"
+                           "93c",
+                           1, true, 16},
+                          {"01046000000000042100004\x1d"
+                           "93d",
+                           2, true, 16},
+                          {"01046000000000052100005\x1d"
+                           "93e",
+                           3, true, 16},
+                          {"01046000000000062100006\x1d"
+                           "93f",
+                           4, true, 16}};
     json codes = json::array();
     for (const Case& c : cases) {
-        codes.push_back({{"code", c.code}, {"offline", true}, {"checkResult", c.checkResult}, {"isValid", c.isValid}});
+        codes.push_back(
+            {{"code", c.code}, {"offline", true}, {"checkResult", c.checkResult}, {"isValid", c.isValid}});
     }
     sim.Restart({.config = json{{"marking", {{"codes", codes}}}}.dump(), .args = {}});
     const std::string key = sim.OpenSession();
@@ -120,7 +139,10 @@ TEST_F(MarkingTest, OnlineOutcomesByGtin) {
     const json config = {{"marking",
                           {{"codes",
                             {{{"gtin", "04650118041524"}, {"mcCheckResultRaw", 5}, {"delayMs", 0}},
-                             {{"code", kMilk}, {"onlineResult", 402}, {"onlineDescription", "Нет связи с ИСМ"}, {"delayMs", 0}}}}}}};
+                             {{"code", kMilk},
+                              {"onlineResult", 402},
+                              {"onlineDescription", "Нет связи с ИСМ"},
+                              {"delayMs", 0}}}}}}};
     sim.Restart({.config = config.dump(), .args = {}});
     const std::string key = OpenShiftSession();
 

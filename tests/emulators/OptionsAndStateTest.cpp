@@ -60,7 +60,8 @@ TEST(SimulatorStartUp, DamagedStateIsNeitherUsedNorOverwritten) {
     SimulatorProcess sim;
     std::filesystem::create_directories(sim.StateDir());
     const std::string path = sim.StateDir() + "/state.json";
-    for (const char* damaged : {"{\"format\":1,\"fiscalDocNum\":", "[]", R"({"format":1,"fiscalDocNum":"x"})"}) {
+    for (const char* damaged :
+         {"{\"format\":1,\"fiscalDocNum\":", "[]", R"({"format":1,"fiscalDocNum":"x"})"}) {
         std::ofstream(path, std::ios::trunc) << damaged;
         EXPECT_EQ(sim.RunToExit({}), 1) << damaged;
         EXPECT_EQ(ReadAll(path), damaged);
@@ -91,7 +92,8 @@ TEST(SimulatorOptions, CommandLineOverridesTheConfigurationFile) {
     std::ofstream(config) << R"({"port":6000,"registerPort":"com4","clockOffsetSeconds":60,
         "marking":{"default":{"delayMs":50},"codes":[{"gtin":"04600000000001","offline":true},
                                                       {"gtin":"04600000000002","delayMs":7}]}})";
-    const char* argv[] = {"vt_inecrman", "--register-port", "com5", "--config", config.c_str(), "--marking-delay=900"};
+    const char* argv[] = {"vt_inecrman", "--register-port", "com5",
+                          "--config",    config.c_str(),    "--marking-delay=900"};
     bool help = true;
     const ds::SimulatorOptions o = ds::ParseCommandLine(6, argv, &help);
     EXPECT_FALSE(help);
@@ -108,10 +110,12 @@ TEST(SimulatorOptions, CommandLineOverridesTheConfigurationFile) {
 
 TEST(SimulatorText, Base64DecodingIsStrict) {
     EXPECT_EQ(ds::DecodeBase64("MDEwNDY3MDU0MDE3NjA5OTIxNSdXOVVtHTkzZEdWeg=="),
-              std::optional<std::string>("0104670540176099215'W9Um\x1d" "93dGVz"));
+              std::optional<std::string>("0104670540176099215'W9Um\x1d"
+                                         "93dGVz"));
     EXPECT_EQ(ds::DecodeBase64("YQ=="), std::optional<std::string>("a"));
     EXPECT_EQ(ds::DecodeBase64("YWI="), std::optional<std::string>("ab"));
-    EXPECT_EQ(ds::DecodeBase64(Base64("\xff\x00\x10 any bytes")), std::optional<std::string>("\xff\x00\x10 any bytes"));
+    EXPECT_EQ(ds::DecodeBase64(Base64("\xff\x00\x10 any bytes")),
+              std::optional<std::string>("\xff\x00\x10 any bytes"));
     for (const char* bad : {"", "YQ", "YQ=", "Y===", "YQ==YQ==", "YW=I", "YW I", "YWI-", "=YWI"}) {
         EXPECT_FALSE(ds::DecodeBase64(bad).has_value()) << bad;
     }
