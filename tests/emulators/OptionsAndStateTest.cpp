@@ -86,6 +86,31 @@ TEST(SimulatorState, FailedWriteAnswersAnErrorAndKeepsTheOldState) {
     EXPECT_EQ(sim.State()["shiftOpen"], true);
 }
 
+TEST(SimulatorState, PositionCutShortByACrashIsDroppedAndClosedReceiptsLeaveNoPositions) {
+    SimulatorProcess sim;
+    sim.Start();
+    std::string key = sim.OpenSession();
+    sim.Exchange(Request(key, "OpenShift", {{"cashierInfo", Cashier()}}));
+    sim.Exchange(Request(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}}));
+    ASSERT_EQ(sim.Exchange(Request(key, "AddGoods", Goods("Сыр", 10000, 30000)))["result"], 0);
+    sim.Kill();
+    // What a crash in the middle of appending the next position leaves behind.
+    std::ofstream(sim.StateDir() + "/receipt.jsonl", std::ios::app) << R"({"name":"Масло","qty":100)";
+
+    sim.Start();
+    key = sim.OpenSession();
+    ASSERT_EQ(sim.Exchange(Request(key, "AddGoods", Goods("Хлеб", 10000, 5000)))["result"], 0);
+    sim.Restart();
+    key = sim.OpenSession();
+    ASSERT_EQ(sim.Exchange(Request(key, "CloseCheck", Payment(35000)))["result"], 0);
+    const json lines = sim.Journal().back()["tags"]["1059"];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["1030"], "Сыр");
+    EXPECT_EQ(lines[1]["1030"], "Хлеб");
+    EXPECT_TRUE(ReadAll(sim.StateDir() + "/receipt.jsonl").empty());
+    EXPECT_TRUE(sim.State()["receipt"].is_null());
+}
+
 TEST(SimulatorOptions, CommandLineOverridesTheConfigurationFile) {
     SimulatorProcess scratch; // only for its temporary folder
     const std::string config = scratch.StateDir() + ".json";
