@@ -1,6 +1,7 @@
 #include "emulators/vt_inecrman/SimulatedRegister.h"
 
 #include "emulators/vt_inecrman/DriverError.h"
+#include "emulators/vt_inecrman/TextFormat.h"
 
 #include <chrono>
 
@@ -140,7 +141,7 @@ Exchange SimulatedRegister::Handle(std::string_view body) {
 SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std::string& name) {
     const auto it = m_commands.find(name);
     if (it == m_commands.end()) {
-        return {ErrorAnswer(kUnknownCommand, "Неизвестная команда " + Excerpt(name)),
+        return {ErrorAnswer(kUnknownCommand, "Неизвестная команда " + QuotedInDescription(name)),
                 "unknown command " + Excerpt(name)};
     }
     const CommandSpec& spec = it->second;
@@ -167,6 +168,13 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
                     m_store.AppendPosition(working.receipt->positions.back());
                 }
             } catch (const std::exception& e) {
+                if (!ctx.stateChanged) {
+                    // A half-written line would spoil the next one: put the file back in step.
+                    try {
+                        m_store.Save(m_state, false);
+                    } catch (const std::exception&) {
+                    }
+                }
                 return {ErrorAnswer(kStorageFailure, "Ошибка записи в память ККТ"),
                         std::string("state not saved: ") + e.what()};
             }

@@ -130,6 +130,21 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     return out;
 }
 
+std::string QuotedInDescription(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool startsCharacter = (c & 0xC0) != 0x80;
+        if (startsCharacter && out.size() + 4 > maxBytes) {
+            break;
+        }
+        if (c != '"' && c != '\\' && c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::size_t Utf8Length(std::string_view text) {
     std::size_t n = 0;
     for (unsigned char c : text) {

@@ -67,6 +67,21 @@ TEST_F(SessionTest, RefusesWrongPortModelAndMalformedRequests) {
     }
 }
 
+TEST_F(SessionTest, DescriptionsQuoteRequestTextWithoutQuotesOrBackslashes) {
+    // The workstation reads a description up to the next double quote, escapes and all.
+    const json answers[] = {
+        sim.Exchange(OpenRequest({{"model", "1\"8\\5F\x01"}})),
+        sim.Exchange(OpenRequest({{"portName", "com\"5\\"}})),
+        sim.Exchange({{"command", "Get\"Info\\" + std::string(200, 'x')}}),
+    };
+    for (const json& a : answers) {
+        const std::string d = a["description"];
+        EXPECT_NE(a["result"], 0);
+        EXPECT_EQ(d.find_first_of("\"\\\x01"), std::string::npos) << d;
+        EXPECT_LT(d.size(), 120u) << d;
+    }
+}
+
 TEST_F(SessionTest, OnePortOneSessionUntilClosedOrPortsReleased) {
     const std::string first = sim.OpenSession();
     const json busy = sim.Exchange(OpenRequest(json::object()));
