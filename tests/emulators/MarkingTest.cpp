@@ -224,6 +224,45 @@ TEST_F(MarkingTest, PartOfPackAndWeightQuantities) {
     EXPECT_NE(sim.Tape().find("2/10 шт x 60.00"), std::string::npos) << sim.Tape();
 }
 
+// Requests written the way the workstation writes them: joined text, its key order, its spacing.
+TEST_F(MarkingTest, WorkstationShapedSaleWithHeldSessionAndIndustryRequisite) {
+    DriverConnection link(sim.Port());
+    link.SendBody(
+        R"({"sessionKey": null, "command": "OpenSession", "portName": "com3", "baudRate": 115200, "model": "185F"})");
+    const std::string key = json::parse(link.ReadBody().value())["sessionKey"];
+    Ok(key, "OpenShift", {{"cashierInfo", Cashier()}});
+
+    const std::string mc = Base64(kMilk);
+    const json check = sim.Exchange(
+        json::parse(R"({"sessionKey": ")" + key + R"(", "command": "CheckMarkingCode", "mc": ")" + mc +
+                    R"(", "plannedStatus": 1, "qty": 10000, "measureUnit": 0, "processingMode": 0})"));
+    EXPECT_EQ(check["result"], 0);
+    PollUntilCompleted(key);
+    // The hold worker: accept again and again, each time on a new connection.
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(Send(key, "AcceptMarkingCode")["mcCheckResultRaw"], 15);
+    }
+    const std::string open =
+        R"({"sessionKey": ")" + key +
+        R"(", "command": "OpenCheck", "checkType": 0, "taxSystem": 0, "cashierInfo": {"cashierName": "Зайцева Н.В."}})";
+    EXPECT_EQ(sim.Exchange(json::parse(open))["result"], 0);
+    const std::string add =
+        R"({"sessionKey": ")" + key + R"(", "command": "AddGoods", "mcInfo": {"mc": ")" + mc +
+        R"(", "processingMode": 0, "plannedStatus": 1}, "productName": "Молоко \"Домик\" 3,2\\1 л", "qty": 10000, )"
+        R"("measureUnit": 0, "taxCode": 2, "paymentFormCode": 4, "productTypeCode": 33, "price": 8990, )"
+        R"("industryAttribute": [{"idFOIV": "030", "docDate": "2023-11-21", "docNum": "1944", "value": "mode=horeca"}]})";
+    EXPECT_EQ(sim.Exchange(json::parse(add))["result"], 0);
+    EXPECT_EQ(Send(key, "CloseCheck", Payment(10000))["result"], 0);
+    EXPECT_EQ(Send(key, "CloseSession")["result"], 0);
+    EXPECT_EQ(sim.Exchange({{"command", "ClosePorts"}})["result"], 0);
+
+    const json line = sim.Journal().back()["tags"]["1059"][0];
+    EXPECT_EQ(line["1030"], "Молоко \"Домик\" 3,2\\1 л");
+    EXPECT_EQ(line["1260"],
+              json::parse(R"([{"1262":"030","1263":"2023-11-21","1264":"1944","1265":"mode=horeca"}])"));
+    EXPECT_EQ(line["2106"], 15);
+}
+
 TEST_F(MarkingTest, ReturnNeedsReturnStatus) {
     const std::string key = OpenShiftSession();
     Ok(key, "CheckMarkingCode", CheckKeys(kMilk, 3));
