@@ -2,6 +2,7 @@
 #include "emulators/vt_inecrman/Commands.h"
 #include "emulators/vt_inecrman/Documents.h"
 #include "emulators/vt_inecrman/DriverError.h"
+#include "emulators/vt_inecrman/FiscalCodes.h"
 #include "emulators/vt_inecrman/TextFormat.h"
 
 #include <array>

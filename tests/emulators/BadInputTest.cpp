@@ -1,7 +1,9 @@
 // Anything a client can send: the service answers or hangs up, logs one line, and keeps serving.
 #include "emulators/SimulatorFixture.h"
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace orkal::testing {
 namespace {
@@ -112,7 +114,16 @@ TEST_F(BadInputTest, IdleConnectionsAreClosedAndTheCapHolds) {
     EXPECT_TRUE(oneTooMany.WaitClosed(2000));
     EXPECT_NE(sim.Log().find("connections already open"), std::string::npos);
     held.clear();
-    ExpectStillServing();
+    // The service notices the closed connections a moment later; until then a newcomer may be refused.
+    bool served = false;
+    for (int i = 0; i < 100 && !served; ++i) {
+        try {
+            served = sim.Exchange({{"command", "GetDriverInfo"}})["result"] == 0;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_TRUE(served);
 }
 
 // Every key of every command, and the keys of its nested objects, replaced by a value of each

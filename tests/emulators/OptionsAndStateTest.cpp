@@ -1,8 +1,8 @@
 // Start-up and the state folder: configuration errors, atomic state, one service per folder and
 // port, and the in-process server stopping cleanly.
 #include "emulators/SimulatorFixture.h"
-#include "emulators/vt_inecrman/Documents.h"
 #include "emulators/vt_inecrman/DriverServer.h"
+#include "emulators/vt_inecrman/FiscalCodes.h"
 #include "emulators/vt_inecrman/SimulatedRegister.h"
 #include "emulators/vt_inecrman/TextFormat.h"
 
