@@ -4,20 +4,6 @@
 
 namespace orkal::driversim {
 
-Answer OkAnswer() {
-    Answer a;
-    a["result"] = 0;
-    a["description"] = "";
-    return a;
-}
-
-Answer ErrorAnswer(int result, const std::string& description) {
-    Answer a;
-    a["result"] = result;
-    a["description"] = description;
-    return a;
-}
-
 namespace {
 
 [[noreturn]] void Missing(const std::string& name) {
