@@ -78,9 +78,14 @@ public:
     }
 
     std::string OpenShiftSession() const {
-        const std::string key = Ok({{"sessionKey", nullptr}, {"command", "OpenSession"}, {"portName", "com3"},
-                                    {"baudRate", 115200}, {"model", "185F"}})["sessionKey"];
-        Ok({{"sessionKey", key}, {"command", "OpenShift"}, {"cashierInfo", {{"cashierName", "Зайцева Н.В."}}}});
+        const std::string key = Ok({{"sessionKey", nullptr},
+                                    {"command", "OpenSession"},
+                                    {"portName", "com3"},
+                                    {"baudRate", 115200},
+                                    {"model", "185F"}})["sessionKey"];
+        Ok({{"sessionKey", key},
+            {"command", "OpenShift"},
+            {"cashierInfo", {{"cashierName", "Зайцева Н.В."}}}});
         return key;
     }
 
@@ -122,16 +127,24 @@ void BM_Receipt100Positions(benchmark::State& state) {
                     {"cashierInfo", {{"cashierName", "Зайцева Н.В."}}}};
     std::vector<Json> goods;
     for (int i = 0; i < 100; ++i) {
-        goods.push_back({{"sessionKey", key},     {"command", "AddGoods"}, {"productName", "Товар № " + std::to_string(i)},
-                         {"qty", 10000 + i * 10}, {"measureUnit", 0},      {"taxCode", 1 + i % 6},
-                         {"paymentFormCode", 4},  {"productTypeCode", 1},  {"price", 1000 + i}});
+        goods.push_back({{"sessionKey", key},
+                         {"command", "AddGoods"},
+                         {"productName", "Товар № " + std::to_string(i)},
+                         {"qty", 10000 + i * 10},
+                         {"measureUnit", 0},
+                         {"taxCode", 1 + i % 6},
+                         {"paymentFormCode", 4},
+                         {"productTypeCode", 1},
+                         {"price", 1000 + i}});
     }
     for (auto _ : state) {
         sim.Ok(open);
         for (const Json& g : goods) {
             sim.Ok(g);
         }
-        sim.Ok({{"sessionKey", key}, {"command", "CloseCheck"}, {"payment", {{"cash", 100000000}, {"ecash", 0}}}});
+        sim.Ok({{"sessionKey", key},
+                {"command", "CloseCheck"},
+                {"payment", {{"cash", 100000000}, {"ecash", 0}}}});
     }
 }
 BENCHMARK(BM_Receipt100Positions)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);

@@ -22,12 +22,12 @@ struct CommandContext {
     SessionTable& sessions;
     Session* session; // resolved "sessionKey" for commands that need one
     const RequestFields& request;
-    std::time_t now;     // register clock
+    std::time_t now; // register clock
     SteadyTime steadyNow;
 
     bool stateChanged = false;
     bool positionAdded = false; // only the last position of the open receipt is new
-    bool fiscal = false; // a fiscal document was made: write it through to the disk
+    bool fiscal = false;        // a fiscal document was made: write it through to the disk
     std::vector<std::string> tape;
     std::vector<Json> journal;
 
@@ -51,7 +51,7 @@ std::span<const CommandSpec> ReceiptCommands();
 std::span<const CommandSpec> MarkingCommands();
 
 // Shared rules of the fiscal commands.
-void RequireOpenShift(const CommandContext& ctx);     // open and not older than 24 hours
+void RequireOpenShift(const CommandContext& ctx); // open and not older than 24 hours
 std::string RequireCashierName(const RequestFields& cashierInfo);
 std::string OptionalInn(const RequestFields& fields, const char* key); // "", 10 or 12 digits
 

@@ -33,7 +33,8 @@ enum ResultCode : int {
 // Thrown by a command handler; becomes an answer with this result and description.
 class DriverError : public std::runtime_error {
 public:
-    DriverError(int result, const std::string& description) : std::runtime_error(description), m_result(result) {}
+    DriverError(int result, const std::string& description)
+        : std::runtime_error(description), m_result(result) {}
     int Result() const { return m_result; }
 
 private:

@@ -35,7 +35,9 @@ void SleepUnlessStopping(int ms, const std::atomic<bool>& stopping) {
 
 DriverServer::DriverServer(SimulatedRegister& reg, ServiceLog& log) : m_register(reg), m_log(log) {}
 
-DriverServer::~DriverServer() { Stop(); }
+DriverServer::~DriverServer() {
+    Stop();
+}
 
 bool DriverServer::Start(std::uint16_t port, std::string* error) {
     m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -49,7 +51,8 @@ bool DriverServer::Start(std::uint16_t port, std::string* error) {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listenFd, 128) != 0) {
+    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(m_listenFd, 128) != 0) {
         *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
         close(m_listenFd);
         m_listenFd = -1;
@@ -190,8 +193,8 @@ void DriverServer::Serve(int fd, const std::string& peer) {
             break;
         }
         if (frame.status == FrameStatus::TooLarge) {
-            m_log.Line(peer + ": frame of " + std::to_string(frame.announced) + " bytes is over the limit of " +
-                       std::to_string(o.maxBody) + "; connection closed");
+            m_log.Line(peer + ": frame of " + std::to_string(frame.announced) +
+                       " bytes is over the limit of " + std::to_string(o.maxBody) + "; connection closed");
             // The body was not read, so the stream cannot be followed: answer and hang up.
             WriteAll(fd, EncodeFrame(ErrorAnswer(kBadRequest, "Запрос слишком большой").dump()));
             break;

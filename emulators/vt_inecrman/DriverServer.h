@@ -1,7 +1,7 @@
 #pragma once
 
-#include "emulators/vt_inecrman/SimulatedRegister.h"
 #include "emulators/vt_inecrman/ServiceLog.h"
+#include "emulators/vt_inecrman/SimulatedRegister.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -48,8 +48,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_allDone;
     std::condition_variable m_work;
-    std::set<int> m_connections;                      // accepted and not yet closed
-    std::deque<std::pair<int, std::string>> m_queue;  // accepted, waiting for a thread
+    std::set<int> m_connections;                     // accepted and not yet closed
+    std::deque<std::pair<int, std::string>> m_queue; // accepted, waiting for a thread
     int m_workers = 0;
     int m_idleWorkers = 0;
 };

@@ -40,8 +40,8 @@ WaitResult WaitReadable(int fd, Clock::time_point deadline, const std::atomic<bo
 }
 
 // Reads exactly size bytes; returns how many arrived before the deadline, close or error.
-std::size_t ReadExactly(int fd, char* out, std::size_t size, Clock::time_point deadline, const std::atomic<bool>* stop,
-                        bool* failed) {
+std::size_t ReadExactly(int fd, char* out, std::size_t size, Clock::time_point deadline,
+                        const std::atomic<bool>* stop, bool* failed) {
     std::size_t got = 0;
     while (got < size) {
         const WaitResult w = WaitReadable(fd, deadline, stop);
@@ -85,8 +85,9 @@ FrameRead ReadFrame(int fd, const FrameReadLimits& limits, const std::atomic<boo
     bool failed = false;
 
     // The first byte may take as long as the idle limit; the rest of the frame must follow promptly.
-    const std::size_t first = ReadExactly(fd, reinterpret_cast<char*>(header), 1,
-                                          Clock::now() + std::chrono::milliseconds(limits.idleTimeoutMs), stop, &failed);
+    const std::size_t first =
+        ReadExactly(fd, reinterpret_cast<char*>(header), 1,
+                    Clock::now() + std::chrono::milliseconds(limits.idleTimeoutMs), stop, &failed);
     if (first == 0) {
         if (failed) {
             r.status = FrameStatus::Failed;

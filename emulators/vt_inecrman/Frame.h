@@ -21,8 +21,8 @@ enum class FrameStatus {
 
 struct FrameReadLimits {
     std::uint32_t maxBody = 1u << 20;
-    int idleTimeoutMs = 120000;  // waiting for the first byte of a frame
-    int frameTimeoutMs = 10000;  // waiting for the rest of a started frame
+    int idleTimeoutMs = 120000; // waiting for the first byte of a frame
+    int frameTimeoutMs = 10000; // waiting for the rest of a started frame
 };
 
 struct FrameRead {

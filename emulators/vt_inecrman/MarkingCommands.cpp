@@ -12,13 +12,16 @@ namespace {
 
 constexpr std::size_t kMaxCodeLength = 200;
 
-bool IsPlannedStatus(std::int64_t s) { return (s >= 1 && s <= 6) || s == 255; }
+bool IsPlannedStatus(std::int64_t s) {
+    return (s >= 1 && s <= 6) || s == 255;
+}
 
 Answer CheckMarkingCode(CommandContext& ctx) {
     const RequestFields& r = ctx.request;
     const auto code = DecodeBase64(r.String("mc"));
     if (!code || code->size() > kMaxCodeLength) {
-        throw DriverError(kBadRequest, "Некорректный запрос: mc не является кодом маркировки в кодировке Base64");
+        throw DriverError(kBadRequest,
+                          "Некорректный запрос: mc не является кодом маркировки в кодировке Base64");
     }
     const std::int64_t planned = r.Integer("plannedStatus", 0, 255);
     if (!IsPlannedStatus(planned)) {
@@ -85,7 +88,8 @@ Answer GetMarkingCodeCheckResult(CommandContext& ctx) {
         online["processingResult"] = 0;
         online["mcCheckResult"] = (o.mcCheckResultRaw & 2) != 0;
         online["plannedStatusCheckResult"] = (o.mcCheckResultRaw & 8) != 0 ? 1 : 2;
-        online["mcCheckResultRaw"] = o.onlineResult == 0 ? o.mcCheckResultRaw : AcceptedCheckResultRaw(o, false);
+        online["mcCheckResultRaw"] =
+            o.onlineResult == 0 ? o.mcCheckResultRaw : AcceptedCheckResultRaw(o, false);
     }
     a["onlineCheck"] = online;
     return a;
@@ -123,6 +127,8 @@ constexpr std::array kCommands{
 
 } // namespace
 
-std::span<const CommandSpec> MarkingCommands() { return kCommands; }
+std::span<const CommandSpec> MarkingCommands() {
+    return kCommands;
+}
 
 } // namespace orkal::driversim

@@ -2,6 +2,7 @@
 #include "emulators/vt_inecrman/Commands.h"
 #include "emulators/vt_inecrman/Documents.h"
 #include "emulators/vt_inecrman/DriverError.h"
+#include "emulators/vt_inecrman/FiscalCodes.h"
 #include "emulators/vt_inecrman/TextFormat.h"
 
 #include <array>
@@ -11,8 +12,8 @@ namespace orkal::driversim {
 namespace {
 
 constexpr std::int64_t kMaxMoney = 1'000'000'000'000LL; // ten billion roubles in kopecks
-constexpr std::int64_t kMaxQty = 10'000'000'000LL;       // one million units
-constexpr int kAdvance = 3;                              // payment form "АВАНС": a position without a name
+constexpr std::int64_t kMaxQty = 10'000'000'000LL;      // one million units
+constexpr int kAdvance = 3; // payment form "АВАНС": a position without a name
 constexpr int kExciseMarked = 31;
 constexpr int kGoodsMarked = 33;
 
@@ -90,7 +91,8 @@ void ReadMarking(CommandContext& ctx, const RequestFields& mcInfo, const Receipt
         }
     }
     if (p.productTypeCode != kExciseMarked && p.productTypeCode != kGoodsMarked) {
-        throw DriverError(kBadRequest, "Для товара с кодом маркировки признак предмета расчета должен быть 31 или 33");
+        throw DriverError(kBadRequest,
+                          "Для товара с кодом маркировки признак предмета расчета должен быть 31 или 33");
     }
     const bool returnReceipt = receipt.checkType == 1;
     const bool returnStatus = p.plannedStatus == 3 || p.plannedStatus == 4;
@@ -147,7 +149,8 @@ Answer AddGoods(CommandContext& ctx) {
     p.paymentFormCode = static_cast<int>(r.Integer("paymentFormCode", 1, 7));
     p.productTypeCode = static_cast<int>(r.Integer("productTypeCode", 1, 33));
     if (!IsValidProductType(p.productTypeCode)) {
-        throw DriverError(kBadRequest, "Недопустимый признак предмета расчета " + std::to_string(p.productTypeCode));
+        throw DriverError(kBadRequest,
+                          "Недопустимый признак предмета расчета " + std::to_string(p.productTypeCode));
     }
     p.country = r.OptionalString("countryOfOrigin").value_or("");
     if (!p.country.empty() && (p.country.size() != 3 || !AllDigits(p.country))) {
@@ -259,6 +262,8 @@ constexpr std::array kCommands{
 
 } // namespace
 
-std::span<const CommandSpec> ReceiptCommands() { return kCommands; }
+std::span<const CommandSpec> ReceiptCommands() {
+    return kCommands;
+}
 
 } // namespace orkal::driversim

@@ -5,12 +5,12 @@
 namespace orkal::driversim {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Position, name, qty, measureUnit, taxCode, paymentFormCode,
-                                                productTypeCode, price, sum, country, customsDeclaration, markCode,
-                                                plannedStatus, mcCheckResultRaw, partNumerator, partDenominator,
-                                                industryAttribute)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Receipt, checkType, taxSystem, cashierName, cashierInn, hasBuyer,
-                                                buyerName, buyerInn, senderEmail, additionalProps, timeZone,
-                                                positions)
+                                                productTypeCode, price, sum, country, customsDeclaration,
+                                                markCode, plannedStatus, mcCheckResultRaw, partNumerator,
+                                                partDenominator, industryAttribute)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Receipt, checkType, taxSystem, cashierName, cashierInn,
+                                                hasBuyer, buyerName, buyerInn, senderEmail, additionalProps,
+                                                timeZone, positions)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(OperationTotals, count, sum, cash, ecash, prepayment, credit,
                                                 consideration)
 
@@ -44,7 +44,9 @@ Json StateToJson(const RegisterState& s) {
     return j;
 }
 
-Json PositionToJson(const Position& position) { return position; }
+Json PositionToJson(const Position& position) {
+    return position;
+}
 
 Position PositionFromJson(const Json& json) {
     try {

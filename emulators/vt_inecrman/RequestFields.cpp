@@ -4,20 +4,6 @@
 
 namespace orkal::driversim {
 
-Answer OkAnswer() {
-    Answer a;
-    a["result"] = 0;
-    a["description"] = "";
-    return a;
-}
-
-Answer ErrorAnswer(int result, const std::string& description) {
-    Answer a;
-    a["result"] = result;
-    a["description"] = description;
-    return a;
-}
-
 namespace {
 
 [[noreturn]] void Missing(const std::string& name) {
@@ -30,7 +16,8 @@ namespace {
 
 } // namespace
 
-RequestFields::RequestFields(const Json& object, std::string prefix) : m_object(object), m_prefix(std::move(prefix)) {}
+RequestFields::RequestFields(const Json& object, std::string prefix)
+    : m_object(object), m_prefix(std::move(prefix)) {}
 
 const Json* RequestFields::Find(const char* key) const {
     const auto it = m_object.find(key);
@@ -40,7 +27,9 @@ const Json* RequestFields::Find(const char* key) const {
     return &*it;
 }
 
-bool RequestFields::Has(const char* key) const { return Find(key) != nullptr; }
+bool RequestFields::Has(const char* key) const {
+    return Find(key) != nullptr;
+}
 
 std::string RequestFields::String(const char* key) const {
     auto v = OptionalString(key);
@@ -88,7 +77,8 @@ std::optional<std::int64_t> RequestFields::OptionalInteger(const char* key, std:
         WrongForm(Name(key), "целым числом");
     }
     if (value < min || value > max) {
-        throw DriverError(kBadRequest, "Недопустимое значение параметра " + Name(key) + ": " + std::to_string(value));
+        throw DriverError(kBadRequest,
+                          "Недопустимое значение параметра " + Name(key) + ": " + std::to_string(value));
     }
     return value;
 }

@@ -12,18 +12,6 @@ namespace {
 constexpr const char* kDriverVersion = "1.0.0 (симулятор)";
 constexpr const char* kProtocolVersion = "1.2";
 
-// Request text quoted back in a description: the workstation reads descriptions without
-// unescaping, so quotes, backslashes and control characters are left out.
-std::string Quoted(const std::string& text) {
-    std::string out;
-    for (char c : text.substr(0, 32)) {
-        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool IsStandardBaudRate(std::int64_t rate) {
     for (std::int64_t r : {2400, 4800, 9600, 19200, 38400, 57600, 115200}) {
         if (r == rate) {
@@ -36,7 +24,8 @@ bool IsStandardBaudRate(std::int64_t rate) {
 Answer OpenSession(CommandContext& ctx) {
     const RequestFields& r = ctx.request;
     if (r.Has("sessionKey")) {
-        throw DriverError(kBadRequest, "Некорректный запрос: при открытии сеанса sessionKey должен быть null");
+        throw DriverError(kBadRequest,
+                          "Некорректный запрос: при открытии сеанса sessionKey должен быть null");
     }
     const std::string port = r.String("portName");
     if (const auto baud = r.OptionalInteger("baudRate", 1, 4000000); baud && !IsStandardBaudRate(*baud)) {
@@ -46,13 +35,15 @@ Answer OpenSession(CommandContext& ctx) {
     r.OptionalBool("debug");
     r.OptionalString("logPath"); // accepted; the service logs only into its own state folder
     if (model != "185F") {
-        throw DriverError(kUnsupportedModel, "Модель ККТ " + Quoted(model) + " не поддерживается");
+        throw DriverError(kUnsupportedModel,
+                          "Модель ККТ " + QuotedInDescription(model) + " не поддерживается");
     }
     if (!EqualsIgnoringCase(port, ctx.options.registerPort)) {
-        throw DriverError(kPortNotFound, "ККТ не отвечает на порту " + Quoted(port));
+        throw DriverError(kPortNotFound, "ККТ не отвечает на порту " + QuotedInDescription(port));
     }
     if (ctx.sessions.FindByPort(port, ctx.steadyNow) != nullptr) {
-        throw DriverError(kPortBusy, "Порт " + Quoted(port) + " занят другим сеансом связи с ККТ");
+        throw DriverError(kPortBusy,
+                          "Порт " + QuotedInDescription(port) + " занят другим сеансом связи с ККТ");
     }
     const Session& session = ctx.sessions.Open(ctx.options.registerPort, ctx.steadyNow);
     Answer a = OkAnswer();
@@ -103,6 +94,8 @@ constexpr std::array kCommands{
 
 } // namespace
 
-std::span<const CommandSpec> SessionCommands() { return kCommands; }
+std::span<const CommandSpec> SessionCommands() {
+    return kCommands;
+}
 
 } // namespace orkal::driversim

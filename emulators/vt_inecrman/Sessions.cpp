@@ -55,6 +55,8 @@ Session& SessionTable::Open(const std::string& portName, SteadyTime now) {
     return s;
 }
 
-bool SessionTable::Close(const std::string& key) { return m_sessions.erase(key) > 0; }
+bool SessionTable::Close(const std::string& key) {
+    return m_sessions.erase(key) > 0;
+}
 
 } // namespace orkal::driversim

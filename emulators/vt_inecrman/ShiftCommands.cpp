@@ -105,6 +105,8 @@ std::string OptionalInn(const RequestFields& fields, const char* key) {
     return inn;
 }
 
-std::span<const CommandSpec> ShiftCommands() { return kCommands; }
+std::span<const CommandSpec> ShiftCommands() {
+    return kCommands;
+}
 
 } // namespace orkal::driversim

@@ -1,6 +1,7 @@
 #include "emulators/vt_inecrman/SimulatedRegister.h"
 
 #include "emulators/vt_inecrman/DriverError.h"
+#include "emulators/vt_inecrman/TextFormat.h"
 
 #include <chrono>
 
@@ -51,7 +52,8 @@ int JsonNestingDepth(std::string_view text) {
 
 SimulatedRegister::SimulatedRegister(SimulatorOptions options)
     : m_options(std::move(options)), m_store(m_options.stateDir), m_state(m_store.Load()),
-      m_sessions(std::chrono::seconds(m_options.sessionIdleSeconds)), m_faultUses(m_options.faults.size(), 0) {
+      m_sessions(std::chrono::seconds(m_options.sessionIdleSeconds)),
+      m_faultUses(m_options.faults.size(), 0) {
     for (auto group : {SessionCommands(), ShiftCommands(), ReceiptCommands(), MarkingCommands()}) {
         for (const CommandSpec& spec : group) {
             m_commands.emplace(spec.name, spec);
@@ -93,7 +95,8 @@ Exchange SimulatedRegister::Handle(std::string_view body) {
                       "body is not JSON (" + std::to_string(body.size()) + " bytes): " + Excerpt(body));
     }
     if (!request.is_object()) {
-        return refuse("Некорректный запрос: ожидается объект JSON", "body is not a JSON object: " + Excerpt(body));
+        return refuse("Некорректный запрос: ожидается объект JSON",
+                      "body is not a JSON object: " + Excerpt(body));
     }
     const auto command = request.find("command");
     if (command == request.end() || !command->is_string()) {
@@ -138,7 +141,8 @@ Exchange SimulatedRegister::Handle(std::string_view body) {
 SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std::string& name) {
     const auto it = m_commands.find(name);
     if (it == m_commands.end()) {
-        return {ErrorAnswer(kUnknownCommand, "Неизвестная команда " + Excerpt(name)), "unknown command " + Excerpt(name)};
+        return {ErrorAnswer(kUnknownCommand, "Неизвестная команда " + QuotedInDescription(name)),
+                "unknown command " + Excerpt(name)};
     }
     const CommandSpec& spec = it->second;
     const RequestFields fields(request);
@@ -153,7 +157,8 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
                 throw DriverError(kNoSession, "Сеанс связи с ККТ не открыт или уже закрыт");
             }
         }
-        CommandContext ctx{m_options, working, m_sessions, session, fields, Now(), steadyNow, false, false, false, {}, {}};
+        CommandContext ctx{m_options, working, m_sessions, session, fields, Now(),
+                           steadyNow, false,   false,      false,   {},     {}};
         Answer answer = spec.handler(ctx);
         if (ctx.stateChanged || ctx.positionAdded) {
             try {
@@ -163,7 +168,15 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
                     m_store.AppendPosition(working.receipt->positions.back());
                 }
             } catch (const std::exception& e) {
-                return {ErrorAnswer(kStorageFailure, "Ошибка записи в память ККТ"), std::string("state not saved: ") + e.what()};
+                if (!ctx.stateChanged) {
+                    // A half-written line would spoil the next one: put the file back in step.
+                    try {
+                        m_store.Save(m_state, false);
+                    } catch (const std::exception&) {
+                    }
+                }
+                return {ErrorAnswer(kStorageFailure, "Ошибка записи в память ККТ"),
+                        std::string("state not saved: ") + e.what()};
             }
             m_state = std::move(working);
         }

@@ -12,10 +12,10 @@ namespace orkal::driversim {
 
 // What the server does with one request.
 struct Exchange {
-    std::string answer;          // body to send
-    bool send = true;            // false: close the connection without answering
-    int delayMs = 0;             // wait this long before answering
-    std::string problem;         // non-empty: the request was bad; one log line
+    std::string answer;  // body to send
+    bool send = true;    // false: close the connection without answering
+    int delayMs = 0;     // wait this long before answering
+    std::string problem; // non-empty: the request was bad; one log line
 };
 
 // The register and its driver: parses a request body, runs the command under one lock, commits

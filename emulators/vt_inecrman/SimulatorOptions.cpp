@@ -13,7 +13,9 @@ namespace orkal::driversim {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("configuration: " + what); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error("configuration: " + what);
+}
 
 void RefuseUnknownKeys(const Json& object, const std::set<std::string>& known, const std::string& where) {
     for (const auto& [key, value] : object.items()) {
@@ -40,7 +42,7 @@ MarkingOutcome ReadOutcome(const Json& j, MarkingOutcome outcome, const std::str
     if (!j.is_object()) {
         Fail(where + " must be an object");
     }
-    std::set<std::string> known{"offline",          "checkResult",       "isValid", "onlineResult",
+    std::set<std::string> known{"offline",           "checkResult",      "isValid", "onlineResult",
                                 "onlineDescription", "mcCheckResultRaw", "delayMs"};
     known.insert(extraKeys.begin(), extraKeys.end());
     RefuseUnknownKeys(j, known, where);
@@ -74,7 +76,8 @@ FaultRule ReadFault(const Json& j, const std::string& where) {
     if (!j.is_object()) {
         Fail(where + " must be an object");
     }
-    RefuseUnknownKeys(j, {"command", "action", "result", "description", "delayMs", "times", "execute"}, where);
+    RefuseUnknownKeys(j, {"command", "action", "result", "description", "delayMs", "times", "execute"},
+                      where);
     FaultRule f;
     Read(j, "command", f.command, where);
     if (f.command.empty()) {
@@ -219,8 +222,8 @@ SimulatorOptions ParseCommandLine(int argc, const char* const* argv, bool* help)
             *help = true;
             continue;
         }
-        static const std::set<std::string> kWithValue{"--port",          "--port-file",    "--state",
-                                                      "--config",        "--register-port", "--clock-offset",
+        static const std::set<std::string> kWithValue{"--port",         "--port-file",     "--state",
+                                                      "--config",       "--register-port", "--clock-offset",
                                                       "--marking-delay"};
         std::string name = arg;
         std::string value;

@@ -14,7 +14,9 @@ namespace orkal::driversim {
 
 namespace {
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 void WriteWhole(int fd, const std::string& bytes, const std::string& path) {
     std::size_t done = 0;
@@ -27,6 +29,38 @@ void WriteWhole(int fd, const std::string& bytes, const std::string& path) {
             throw std::runtime_error(Errno("cannot write " + path));
         }
         done += static_cast<std::size_t>(n);
+    }
+}
+
+// Writes a whole file under a temporary name and renames it into place.
+void ReplaceFile(const std::string& path, const std::string& bytes, bool sync, const std::string& folder) {
+    const std::string tmp = path + ".tmp";
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        throw std::runtime_error(Errno("cannot create " + tmp));
+    }
+    try {
+        WriteWhole(fd, bytes, tmp);
+        if (sync && fdatasync(fd) != 0) {
+            throw std::runtime_error(Errno("cannot sync " + tmp));
+        }
+    } catch (...) {
+        close(fd);
+        unlink(tmp.c_str());
+        throw;
+    }
+    close(fd);
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string message = Errno("cannot replace " + path);
+        unlink(tmp.c_str());
+        throw std::runtime_error(message);
+    }
+    if (sync) {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
     }
 }
 
@@ -85,7 +119,8 @@ RegisterState StateStore::Load() const {
     text << in.rdbuf();
     const Json j = Json::parse(text.str(), nullptr, false);
     if (j.is_discarded()) {
-        throw std::runtime_error(StatePath() + " is damaged (not JSON); move it away to start a fresh register");
+        throw std::runtime_error(StatePath() +
+                                 " is damaged (not JSON); move it away to start a fresh register");
     }
     RegisterState state;
     try {
@@ -96,15 +131,26 @@ RegisterState StateStore::Load() const {
     if (state.receipt) {
         std::ifstream lines(ReceiptPath(), std::ios::binary);
         std::string line;
+        bool cutShort = false;
         while (std::getline(lines, line)) {
             if (lines.eof()) {
-                break; // no line end: the write was cut short and never answered
+                cutShort = !line.empty(); // no line end: the write was cut short and never answered
+                break;
             }
             const Json position = Json::parse(line, nullptr, false);
             if (position.is_discarded()) {
-                throw std::runtime_error(ReceiptPath() + " is damaged; move it away to drop the open receipt");
+                throw std::runtime_error(ReceiptPath() +
+                                         " is damaged; move it away to drop the open receipt");
             }
             state.receipt->positions.push_back(PositionFromJson(position));
+        }
+        if (cutShort) {
+            // Rewritten without the broken tail, so that the next position starts on a line of its own.
+            std::string whole;
+            for (const Position& p : state.receipt->positions) {
+                whole += PositionToJson(p).dump() + "\n";
+            }
+            ReplaceFile(ReceiptPath(), whole, true, m_folder);
         }
     }
     return state;
@@ -113,42 +159,6 @@ RegisterState StateStore::Load() const {
 void StateStore::AppendPosition(const Position& position) const {
     AppendToFile(ReceiptPath(), PositionToJson(position).dump() + "\n", false);
 }
-
-namespace {
-
-// Writes a whole file under a temporary name and renames it into place.
-void ReplaceFile(const std::string& path, const std::string& bytes, bool sync, const std::string& folder) {
-    const std::string tmp = path + ".tmp";
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw std::runtime_error(Errno("cannot create " + tmp));
-    }
-    try {
-        WriteWhole(fd, bytes, tmp);
-        if (sync && fdatasync(fd) != 0) {
-            throw std::runtime_error(Errno("cannot sync " + tmp));
-        }
-    } catch (...) {
-        close(fd);
-        unlink(tmp.c_str());
-        throw;
-    }
-    close(fd);
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string message = Errno("cannot replace " + path);
-        unlink(tmp.c_str());
-        throw std::runtime_error(message);
-    }
-    if (sync) {
-        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
-    }
-}
-
-} // namespace
 
 void StateStore::Save(const RegisterState& state, bool sync) const {
     // The positions file is made to match before the state that refers to it, and emptied only
@@ -166,7 +176,9 @@ void StateStore::Save(const RegisterState& state, bool sync) const {
     }
 }
 
-void StateStore::AppendTape(const std::string& text, bool sync) const { AppendToFile(TapePath(), text, sync); }
+void StateStore::AppendTape(const std::string& text, bool sync) const {
+    AppendToFile(TapePath(), text, sync);
+}
 
 void StateStore::AppendJournal(const Json& document, bool sync) const {
     AppendToFile(JournalPath(), document.dump() + "\n", sync);

@@ -41,10 +41,11 @@ bool AllDigits(std::string_view text) {
 
 std::string Money(std::int64_t kopecks) {
     const bool negative = kopecks < 0;
-    const std::uint64_t v = negative ? static_cast<std::uint64_t>(-(kopecks + 1)) + 1 : static_cast<std::uint64_t>(kopecks);
+    const std::uint64_t v =
+        negative ? static_cast<std::uint64_t>(-(kopecks + 1)) + 1 : static_cast<std::uint64_t>(kopecks);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative ? "-" : "", static_cast<unsigned long long>(v / 100),
-                  static_cast<unsigned long long>(v % 100));
+    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative ? "-" : "",
+                  static_cast<unsigned long long>(v / 100), static_cast<unsigned long long>(v % 100));
     return buf;
 }
 
@@ -73,19 +74,28 @@ std::string FormatTime(std::time_t t, const char* format) {
 }
 } // namespace
 
-std::string IsoDateTime(std::time_t t) { return FormatTime(t, "%Y-%m-%dT%H:%M:%S"); }
-std::string TapeDateTime(std::time_t t) { return FormatTime(t, "%d.%m.%Y %H:%M"); }
+std::string IsoDateTime(std::time_t t) {
+    return FormatTime(t, "%Y-%m-%dT%H:%M:%S");
+}
+std::string TapeDateTime(std::time_t t) {
+    return FormatTime(t, "%d.%m.%Y %H:%M");
+}
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
     if (text.empty() || text.size() % 4 != 0) {
         return std::nullopt;
     }
     auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
         return -1;
     };
     std::size_t padding = 0;
@@ -115,6 +125,21 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
         }
         if (!(last && padding >= 1)) {
             out.push_back(static_cast<char>(n & 0xFF));
+        }
+    }
+    return out;
+}
+
+std::string QuotedInDescription(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool startsCharacter = (c & 0xC0) != 0x80;
+        if (startsCharacter && out.size() + 4 > maxBytes) {
+            break;
+        }
+        if (c != '"' && c != '\\' && c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
         }
     }
     return out;

@@ -24,6 +24,11 @@ std::string TapeDateTime(std::time_t t);
 // Strict standard Base64 with "=" padding; nullopt on any other character or a bad length.
 std::optional<std::string> DecodeBase64(std::string_view text);
 
+// Request text quoted back in a description, at most maxBytes long (whole UTF-8 characters): the
+// workstation reads descriptions without unescaping, so quotes, backslashes and control
+// characters are left out.
+std::string QuotedInDescription(std::string_view text, std::size_t maxBytes = 32);
+
 // Number of characters of a UTF-8 text (for lining up the tape).
 std::size_t Utf8Length(std::string_view text);
 

@@ -1,7 +1,9 @@
 // Anything a client can send: the service answers or hangs up, logs one line, and keeps serving.
 #include "emulators/SimulatorFixture.h"
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace orkal::testing {
 namespace {
@@ -17,7 +19,8 @@ int CountLines(const std::string& text, const std::string& needle) {
 class BadInputTest : public SimulatorTest {
 protected:
     SimulatorProcess::Launch Launch() override {
-        return {.config = R"({"maxBody":4096,"frameTimeoutMs":300,"idleTimeoutMs":600,"maxConnections":8})", .args = {}};
+        return {.config = R"({"maxBody":4096,"frameTimeoutMs":300,"idleTimeoutMs":600,"maxConnections":8})",
+                .args = {}};
     }
     void ExpectStillServing() {
         EXPECT_TRUE(sim.Running());
@@ -111,6 +114,111 @@ TEST_F(BadInputTest, IdleConnectionsAreClosedAndTheCapHolds) {
     EXPECT_TRUE(oneTooMany.WaitClosed(2000));
     EXPECT_NE(sim.Log().find("connections already open"), std::string::npos);
     held.clear();
+    // The service notices the closed connections a moment later; until then a newcomer may be refused.
+    bool served = false;
+    for (int i = 0; i < 100 && !served; ++i) {
+        try {
+            served = sim.Exchange({{"command", "GetDriverInfo"}})["result"] == 0;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_TRUE(served);
+}
+
+// Every key of every command, and the keys of its nested objects, replaced by a value of each
+// other JSON type: every answer is a well-formed refusal or success, and the service lives on.
+TEST_F(BadInputTest, EveryKeyWithEveryWrongTypeIsAnswered) {
+    const std::string key = OpenShiftSession();
+    const std::string mc = Base64("0104600439931256215Jh4C7Y+ZnHeS\x1d"
+                                  "93dGVz");
+    const json requests[] = {
+        {{"sessionKey", nullptr},
+         {"command", "OpenSession"},
+         {"portName", "com3"},
+         {"baudRate", 115200},
+         {"model", "185F"},
+         {"debug", true},
+         {"logPath", "/tmp"}},
+        Request(key, "GetCommonInfo"),
+        Request(key, "OpenShift",
+                {{"cashierInfo", {{"cashierName", "Зайцева"}, {"cashierINN", "123456789012"}}}}),
+        Request(key, "PrintReport", {{"reportCode", 1}}),
+        Request(key, "OpenCheck",
+                {{"checkType", 0},
+                 {"taxSystem", 0},
+                 {"senderEmail", "a@b.ru"},
+                 {"additionalProps", "1"},
+                 {"cashierInfo", {{"cashierName", "Зайцева"}}},
+                 {"buyerInfo", {{"buyerName", "ИП"}, {"buyerINN", "7701234567"}}},
+                 {"timeZone", 2}}),
+        Request(key, "AddGoods",
+                {{"mcInfo",
+                  {{"mc", mc},
+                   {"processingMode", 0},
+                   {"plannedStatus", 2},
+                   {"part", {{"numerator", 1}, {"denominator", 2}}}}},
+                 {"productName", "Сыр"},
+                 {"qty", 10000},
+                 {"measureUnit", 0},
+                 {"taxCode", 1},
+                 {"paymentFormCode", 4},
+                 {"productTypeCode", 33},
+                 {"countryOfOrigin", "643"},
+                 {"customsDeclaration", "1/2/3"},
+                 {"price", 100},
+                 {"industryAttribute",
+                  {{{"idFOIV", "030"}, {"docDate", "2023-11-21"}, {"docNum", "1944"}, {"value", "x"}}}}}),
+        Request(key, "CloseCheck",
+                {{"sendCheckTo", "a@b.ru"}, {"payment", {{"cash", 100}, {"ecash", 0}, {"prepayment", 0}}}}),
+        Request(key, "CheckMarkingCode",
+                {{"mc", mc},
+                 {"plannedStatus", 2},
+                 {"qty", 10000},
+                 {"measureUnit", 0},
+                 {"processingMode", 0},
+                 {"part", {{"numerator", 1}, {"denominator", 2}}}}),
+        Request(key, "GetMarkingCodeCheckResult"),
+        Request(key, "AcceptMarkingCode"),
+        Request(key, "RejectMarkingCode"),
+        Request(key, "ResetCheck"),
+        Request(key, "CloseShift", {{"cashierInfo", {{"cashierName", "Зайцева"}}}}),
+    };
+    const json wrongValues[] = {json("text"), json(7),       json(-1),         json(2.5),
+                                json(true),   json(nullptr), json::array({1}), json::object({{"a", 1}})};
+
+    DriverConnection c(sim.Port());
+    int answered = 0;
+    auto exchange = [&](const json& request) {
+        c.SendBody(request.dump());
+        const auto body = c.ReadBody();
+        ASSERT_TRUE(body) << request.dump();
+        const json a = json::parse(*body);
+        ASSERT_TRUE(a["result"].is_number_integer()) << *body;
+        ASSERT_TRUE(a["description"].is_string()) << *body;
+        ++answered;
+    };
+    for (const json& valid : requests) {
+        for (const auto& [name, value] : valid.items()) {
+            if (name == "sessionKey" && valid["command"] != "OpenSession") {
+                continue; // covered by the session tests; keeps the session alive for the rest
+            }
+            for (const json& wrong : wrongValues) {
+                json request = valid;
+                request[name] = wrong;
+                exchange(request);
+                if (value.is_object()) {
+                    for (const auto& [inner, innerValue] : value.items()) {
+                        json nested = valid;
+                        nested[name][inner] = wrong;
+                        exchange(nested);
+                    }
+                }
+            }
+        }
+        exchange(valid);
+    }
+    EXPECT_GT(answered, 500);
     ExpectStillServing();
 }
 

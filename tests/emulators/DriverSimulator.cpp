@@ -34,7 +34,8 @@ std::string ReadFile(const std::string& path) {
 
 bool WaitReadable(int fd, Clock::time_point deadline) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             return false;
         }
@@ -88,15 +89,16 @@ std::string Base64(std::string_view bytes) {
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const std::uint32_t n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8) |
-                                std::uint8_t(bytes[i + 2]);
+        const std::uint32_t n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) |
+                                (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8) | std::uint8_t(bytes[i + 2]);
         out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
     }
     if (i + 1 == bytes.size()) {
         const std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
         out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], '=', '='};
     } else if (i + 2 == bytes.size()) {
-        const std::uint32_t n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
+        const std::uint32_t n =
+            (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
         out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
     }
     return out;
@@ -119,7 +121,9 @@ DriverConnection::DriverConnection(std::uint16_t port) {
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-DriverConnection::~DriverConnection() { close(m_fd); }
+DriverConnection::~DriverConnection() {
+    close(m_fd);
+}
 
 void DriverConnection::SendRaw(std::string_view bytes) {
     std::size_t sent = 0;
@@ -192,7 +196,8 @@ SimulatorProcess::~SimulatorProcess() {
 pid_t SimulatorProcess::Spawn(const Launch& launch) {
     const std::string portFile = m_root + "/port";
     std::filesystem::remove(portFile);
-    std::vector<std::string> args{SimulatorProgram(), "--port", "0", "--port-file", portFile, "--state", m_stateDir};
+    std::vector<std::string> args{SimulatorProgram(), "--port",  "0",       "--port-file",
+                                  portFile,           "--state", m_stateDir};
     if (!launch.config.empty()) {
         const std::string configPath = m_root + "/config.json";
         std::ofstream(configPath, std::ios::binary | std::ios::trunc) << launch.config;
@@ -295,8 +300,11 @@ json SimulatorProcess::Exchange(const json& request) {
 }
 
 std::string SimulatorProcess::OpenSession() {
-    const json answer = Exchange({{"sessionKey", nullptr}, {"command", "OpenSession"}, {"portName", "com3"},
-                                  {"baudRate", 115200}, {"model", "185F"}});
+    const json answer = Exchange({{"sessionKey", nullptr},
+                                  {"command", "OpenSession"},
+                                  {"portName", "com3"},
+                                  {"baudRate", 115200},
+                                  {"model", "185F"}});
     if (answer.value("result", -1) != 0) {
         throw std::runtime_error("OpenSession refused: " + answer.dump());
     }
@@ -314,8 +322,14 @@ std::vector<json> SimulatorProcess::Journal() const {
     return docs;
 }
 
-std::string SimulatorProcess::Tape() const { return ReadFile(m_stateDir + "/tape.txt"); }
-std::string SimulatorProcess::Log() const { return ReadFile(m_stateDir + "/service.log"); }
-json SimulatorProcess::State() const { return json::parse(ReadFile(m_stateDir + "/state.json")); }
+std::string SimulatorProcess::Tape() const {
+    return ReadFile(m_stateDir + "/tape.txt");
+}
+std::string SimulatorProcess::Log() const {
+    return ReadFile(m_stateDir + "/service.log");
+}
+json SimulatorProcess::State() const {
+    return json::parse(ReadFile(m_stateDir + "/state.json"));
+}
 
 } // namespace orkal::testing

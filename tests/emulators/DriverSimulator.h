@@ -3,9 +3,8 @@
 // Test helpers for anything that talks to the register driver simulator: a framed client and a
 // launcher that runs the real vt_inecrman on a free port with its own temporary state folder.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +47,8 @@ private:
 class SimulatorProcess {
 public:
     struct Launch {
-        std::string config;             // JSON text of a configuration file; empty = none
-        std::vector<std::string> args;  // further command-line options
+        std::string config;            // JSON text of a configuration file; empty = none
+        std::vector<std::string> args; // further command-line options
     };
 
     explicit SimulatorProcess(std::string stateDir = {});
@@ -85,7 +84,7 @@ public:
 private:
     pid_t Spawn(const Launch& launch);
 
-    std::string m_root;     // temporary folder holding state, config and port file
+    std::string m_root; // temporary folder holding state, config and port file
     std::string m_stateDir;
     bool m_ownState = true;
     pid_t m_pid = -1;

@@ -8,7 +8,9 @@ namespace {
 
 class FaultsTest : public SimulatorTest {
 protected:
-    void StartWithFaults(const json& faults) { sim.Restart({.config = json{{"faults", faults}}.dump(), .args = {}}); }
+    void StartWithFaults(const json& faults) {
+        sim.Restart({.config = json{{"faults", faults}}.dump(), .args = {}});
+    }
     void OpenReceiptWithBread(const std::string& key) {
         Ok(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}});
         Ok(key, "AddGoods", Goods("Хлеб", 10000, 5000));
@@ -16,7 +18,8 @@ protected:
 };
 
 TEST_F(FaultsTest, ErrorAtCloseCheckLeavesTheReceiptOpen) {
-    StartWithFaults({{{"command", "CloseCheck"}, {"result", 44}, {"description", "Нет бумаги"}, {"times", 1}}});
+    StartWithFaults(
+        {{{"command", "CloseCheck"}, {"result", 44}, {"description", "Нет бумаги"}, {"times", 1}}});
     const std::string key = OpenShiftSession();
     OpenReceiptWithBread(key);
     const json paperOut = Send(key, "CloseCheck", Payment(5000));
@@ -42,11 +45,13 @@ TEST_F(FaultsTest, ClosedWithoutAnswerBeforeOrAfterTheRegisterActed) {
     const std::string key = OpenShiftSession();
     {
         DriverConnection c(sim.Port());
-        c.SendBody(Request(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}}).dump());
+        c.SendBody(Request(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}})
+                       .dump());
         EXPECT_FALSE(c.ReadBody().has_value());
         EXPECT_TRUE(c.WaitClosed());
     }
-    EXPECT_EQ(Send(key, "AddGoods", Goods("Хлеб", 10000, 5000))["result"], 14) << "the receipt was not opened";
+    EXPECT_EQ(Send(key, "AddGoods", Goods("Хлеб", 10000, 5000))["result"], 14)
+        << "the receipt was not opened";
     OpenReceiptWithBread(key);
     {
         DriverConnection c(sim.Port());

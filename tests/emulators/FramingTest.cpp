@@ -64,8 +64,8 @@ TEST_F(FramingTest, FrameSentByteByByteIsAnswered) {
 
 TEST_F(FramingTest, ManyExchangesOnOneConnection) {
     DriverConnection c(sim.Port());
-    const json open = c.Exchange({{"sessionKey", nullptr}, {"command", "OpenSession"}, {"portName", "com3"},
-                                  {"model", "185F"}});
+    const json open = c.Exchange(
+        {{"sessionKey", nullptr}, {"command", "OpenSession"}, {"portName", "com3"}, {"model", "185F"}});
     ASSERT_EQ(open["result"], 0);
     const std::string key = open["sessionKey"];
     for (int i = 0; i < 50; ++i) {
@@ -87,7 +87,8 @@ TEST_F(FramingTest, ManyClientsAtOnceAllGetTheirOwnAnswers) {
                     DriverConnection c(sim.Port());
                     // Alternate commands so that crossed answers would show.
                     const bool info = (t + i) % 2 == 0;
-                    const json a = info ? c.Exchange(Request(key, "GetCommonInfo")) : c.Exchange({{"command", "GetDriverInfo"}});
+                    const json a = info ? c.Exchange(Request(key, "GetCommonInfo"))
+                                        : c.Exchange({{"command", "GetDriverInfo"}});
                     (a["result"] == 0 && a.contains(info ? "kktNum" : "driverVer") ? good : bad)++;
                 } catch (const std::exception&) {
                     bad++;
@@ -105,7 +106,7 @@ TEST_F(FramingTest, ManyClientsAtOnceAllGetTheirOwnAnswers) {
 TEST_F(FramingTest, StalledClientDoesNotHoldUpOthers) {
     DriverConnection stalled(sim.Port());
     stalled.SendRaw(std::string("\0\0\0\x40{\"comm", 10)); // promises 64 bytes, sends 6
-    DriverConnection silent(sim.Port());                     // connects and says nothing
+    DriverConnection silent(sim.Port());                   // connects and says nothing
 
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(sim.Exchange({{"command", "GetDriverInfo"}})["result"], 0);

@@ -7,11 +7,17 @@
 namespace orkal::testing {
 namespace {
 
-const std::string kMilk = "0104600439931256215Jh4C7Y+ZnHeS\x1d" "93dGVz";  // GTIN 04600439931256
-const std::string kShoes = "0104650118041524215Ab12Cd34Ef56\x1d" "93AbCd";  // GTIN 04650118041524
+const std::string kMilk = "0104600439931256215Jh4C7Y+ZnHeS\x1d"
+                          "93dGVz"; // GTIN 04600439931256
+const std::string kShoes = "0104650118041524215Ab12Cd34Ef56\x1d"
+                           "93AbCd"; // GTIN 04650118041524
 
 json CheckKeys(const std::string& code, int plannedStatus = 1) {
-    return {{"mc", Base64(code)}, {"plannedStatus", plannedStatus}, {"qty", 10000}, {"measureUnit", 0}, {"processingMode", 0}};
+    return {{"mc", Base64(code)},
+            {"plannedStatus", plannedStatus},
+            {"qty", 10000},
+            {"measureUnit", 0},
+            {"processingMode", 0}};
 }
 
 json MarkedGoods(const std::string& code, int plannedStatus = 1, std::int64_t price = 8990) {
@@ -95,15 +101,28 @@ TEST_F(MarkingTest, OfflineOutcomesGiveTheirCheckResultRaw) {
         bool isValid;
         int raw;
     };
-    const Case cases[] = {{"01046000000000012100001\x1d" "93a", 0, true, 19},
-                          {"01046000000000022100002\x1d" "93b", 0, false, 17},
-                          {"01046000000000032100003\x1d" "93c", 1, true, 16},
-                          {"01046000000000042100004\x1d" "93d", 2, true, 16},
-                          {"01046000000000052100005\x1d" "93e", 3, true, 16},
-                          {"01046000000000062100006\x1d" "93f", 4, true, 16}};
+    const Case cases[] = {{"01046000000000012100001\x1d"
+                           "93a",
+                           0, true, 19},
+                          {"01046000000000022100002\x1d"
+                           "93b",
+                           0, false, 17},
+                          {"01046000000000032100003\x1d"
+                           "93c",
+                           1, true, 16},
+                          {"01046000000000042100004\x1d"
+                           "93d",
+                           2, true, 16},
+                          {"01046000000000052100005\x1d"
+                           "93e",
+                           3, true, 16},
+                          {"01046000000000062100006\x1d"
+                           "93f",
+                           4, true, 16}};
     json codes = json::array();
     for (const Case& c : cases) {
-        codes.push_back({{"code", c.code}, {"offline", true}, {"checkResult", c.checkResult}, {"isValid", c.isValid}});
+        codes.push_back(
+            {{"code", c.code}, {"offline", true}, {"checkResult", c.checkResult}, {"isValid", c.isValid}});
     }
     sim.Restart({.config = json{{"marking", {{"codes", codes}}}}.dump(), .args = {}});
     const std::string key = sim.OpenSession();
@@ -120,7 +139,10 @@ TEST_F(MarkingTest, OnlineOutcomesByGtin) {
     const json config = {{"marking",
                           {{"codes",
                             {{{"gtin", "04650118041524"}, {"mcCheckResultRaw", 5}, {"delayMs", 0}},
-                             {{"code", kMilk}, {"onlineResult", 402}, {"onlineDescription", "Нет связи с ИСМ"}, {"delayMs", 0}}}}}}};
+                             {{"code", kMilk},
+                              {"onlineResult", 402},
+                              {"onlineDescription", "Нет связи с ИСМ"},
+                              {"delayMs", 0}}}}}}};
     sim.Restart({.config = config.dump(), .args = {}});
     const std::string key = OpenShiftSession();
 
@@ -200,6 +222,45 @@ TEST_F(MarkingTest, PartOfPackAndWeightQuantities) {
     EXPECT_EQ(lines[1]["1043"], 22500);
     EXPECT_EQ(lines[1]["1023"], 0.45);
     EXPECT_NE(sim.Tape().find("2/10 шт x 60.00"), std::string::npos) << sim.Tape();
+}
+
+// Requests written the way the workstation writes them: joined text, its key order, its spacing.
+TEST_F(MarkingTest, WorkstationShapedSaleWithHeldSessionAndIndustryRequisite) {
+    DriverConnection link(sim.Port());
+    link.SendBody(
+        R"({"sessionKey": null, "command": "OpenSession", "portName": "com3", "baudRate": 115200, "model": "185F"})");
+    const std::string key = json::parse(link.ReadBody().value())["sessionKey"];
+    Ok(key, "OpenShift", {{"cashierInfo", Cashier()}});
+
+    const std::string mc = Base64(kMilk);
+    const json check = sim.Exchange(
+        json::parse(R"({"sessionKey": ")" + key + R"(", "command": "CheckMarkingCode", "mc": ")" + mc +
+                    R"(", "plannedStatus": 1, "qty": 10000, "measureUnit": 0, "processingMode": 0})"));
+    EXPECT_EQ(check["result"], 0);
+    PollUntilCompleted(key);
+    // The hold worker: accept again and again, each time on a new connection.
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(Send(key, "AcceptMarkingCode")["mcCheckResultRaw"], 15);
+    }
+    const std::string open =
+        R"({"sessionKey": ")" + key +
+        R"(", "command": "OpenCheck", "checkType": 0, "taxSystem": 0, "cashierInfo": {"cashierName": "Зайцева Н.В."}})";
+    EXPECT_EQ(sim.Exchange(json::parse(open))["result"], 0);
+    const std::string add =
+        R"({"sessionKey": ")" + key + R"(", "command": "AddGoods", "mcInfo": {"mc": ")" + mc +
+        R"(", "processingMode": 0, "plannedStatus": 1}, "productName": "Молоко \"Домик\" 3,2\\1 л", "qty": 10000, )"
+        R"("measureUnit": 0, "taxCode": 2, "paymentFormCode": 4, "productTypeCode": 33, "price": 8990, )"
+        R"("industryAttribute": [{"idFOIV": "030", "docDate": "2023-11-21", "docNum": "1944", "value": "mode=horeca"}]})";
+    EXPECT_EQ(sim.Exchange(json::parse(add))["result"], 0);
+    EXPECT_EQ(Send(key, "CloseCheck", Payment(10000))["result"], 0);
+    EXPECT_EQ(Send(key, "CloseSession")["result"], 0);
+    EXPECT_EQ(sim.Exchange({{"command", "ClosePorts"}})["result"], 0);
+
+    const json line = sim.Journal().back()["tags"]["1059"][0];
+    EXPECT_EQ(line["1030"], "Молоко \"Домик\" 3,2\\1 л");
+    EXPECT_EQ(line["1260"],
+              json::parse(R"([{"1262":"030","1263":"2023-11-21","1264":"1944","1265":"mode=horeca"}])"));
+    EXPECT_EQ(line["2106"], 15);
 }
 
 TEST_F(MarkingTest, ReturnNeedsReturnStatus) {

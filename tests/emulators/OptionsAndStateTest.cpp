@@ -1,8 +1,8 @@
 // Start-up and the state folder: configuration errors, atomic state, one service per folder and
 // port, and the in-process server stopping cleanly.
 #include "emulators/SimulatorFixture.h"
-#include "emulators/vt_inecrman/Documents.h"
 #include "emulators/vt_inecrman/DriverServer.h"
+#include "emulators/vt_inecrman/FiscalCodes.h"
 #include "emulators/vt_inecrman/SimulatedRegister.h"
 #include "emulators/vt_inecrman/TextFormat.h"
 
@@ -60,7 +60,8 @@ TEST(SimulatorStartUp, DamagedStateIsNeitherUsedNorOverwritten) {
     SimulatorProcess sim;
     std::filesystem::create_directories(sim.StateDir());
     const std::string path = sim.StateDir() + "/state.json";
-    for (const char* damaged : {"{\"format\":1,\"fiscalDocNum\":", "[]", R"({"format":1,"fiscalDocNum":"x"})"}) {
+    for (const char* damaged :
+         {"{\"format\":1,\"fiscalDocNum\":", "[]", R"({"format":1,"fiscalDocNum":"x"})"}) {
         std::ofstream(path, std::ios::trunc) << damaged;
         EXPECT_EQ(sim.RunToExit({}), 1) << damaged;
         EXPECT_EQ(ReadAll(path), damaged);
@@ -85,13 +86,39 @@ TEST(SimulatorState, FailedWriteAnswersAnErrorAndKeepsTheOldState) {
     EXPECT_EQ(sim.State()["shiftOpen"], true);
 }
 
+TEST(SimulatorState, PositionCutShortByACrashIsDroppedAndClosedReceiptsLeaveNoPositions) {
+    SimulatorProcess sim;
+    sim.Start();
+    std::string key = sim.OpenSession();
+    sim.Exchange(Request(key, "OpenShift", {{"cashierInfo", Cashier()}}));
+    sim.Exchange(Request(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}}));
+    ASSERT_EQ(sim.Exchange(Request(key, "AddGoods", Goods("Сыр", 10000, 30000)))["result"], 0);
+    sim.Kill();
+    // What a crash in the middle of appending the next position leaves behind.
+    std::ofstream(sim.StateDir() + "/receipt.jsonl", std::ios::app) << R"({"name":"Масло","qty":100)";
+
+    sim.Start();
+    key = sim.OpenSession();
+    ASSERT_EQ(sim.Exchange(Request(key, "AddGoods", Goods("Хлеб", 10000, 5000)))["result"], 0);
+    sim.Restart();
+    key = sim.OpenSession();
+    ASSERT_EQ(sim.Exchange(Request(key, "CloseCheck", Payment(35000)))["result"], 0);
+    const json lines = sim.Journal().back()["tags"]["1059"];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["1030"], "Сыр");
+    EXPECT_EQ(lines[1]["1030"], "Хлеб");
+    EXPECT_TRUE(ReadAll(sim.StateDir() + "/receipt.jsonl").empty());
+    EXPECT_TRUE(sim.State()["receipt"].is_null());
+}
+
 TEST(SimulatorOptions, CommandLineOverridesTheConfigurationFile) {
     SimulatorProcess scratch; // only for its temporary folder
     const std::string config = scratch.StateDir() + ".json";
     std::ofstream(config) << R"({"port":6000,"registerPort":"com4","clockOffsetSeconds":60,
         "marking":{"default":{"delayMs":50},"codes":[{"gtin":"04600000000001","offline":true},
                                                       {"gtin":"04600000000002","delayMs":7}]}})";
-    const char* argv[] = {"vt_inecrman", "--register-port", "com5", "--config", config.c_str(), "--marking-delay=900"};
+    const char* argv[] = {"vt_inecrman", "--register-port", "com5",
+                          "--config",    config.c_str(),    "--marking-delay=900"};
     bool help = true;
     const ds::SimulatorOptions o = ds::ParseCommandLine(6, argv, &help);
     EXPECT_FALSE(help);
@@ -108,10 +135,12 @@ TEST(SimulatorOptions, CommandLineOverridesTheConfigurationFile) {
 
 TEST(SimulatorText, Base64DecodingIsStrict) {
     EXPECT_EQ(ds::DecodeBase64("MDEwNDY3MDU0MDE3NjA5OTIxNSdXOVVtHTkzZEdWeg=="),
-              std::optional<std::string>("0104670540176099215'W9Um\x1d" "93dGVz"));
+              std::optional<std::string>("0104670540176099215'W9Um\x1d"
+                                         "93dGVz"));
     EXPECT_EQ(ds::DecodeBase64("YQ=="), std::optional<std::string>("a"));
     EXPECT_EQ(ds::DecodeBase64("YWI="), std::optional<std::string>("ab"));
-    EXPECT_EQ(ds::DecodeBase64(Base64("\xff\x00\x10 any bytes")), std::optional<std::string>("\xff\x00\x10 any bytes"));
+    EXPECT_EQ(ds::DecodeBase64(Base64("\xff\x00\x10 any bytes")),
+              std::optional<std::string>("\xff\x00\x10 any bytes"));
     for (const char* bad : {"", "YQ", "YQ=", "Y===", "YQ==YQ==", "YW=I", "YW I", "YWI-", "=YWI"}) {
         EXPECT_FALSE(ds::DecodeBase64(bad).has_value()) << bad;
     }

@@ -24,8 +24,9 @@ TEST_F(ReceiptTest, SaleIsJournalledWithItsTagsAndPrinted) {
     milk["countryOfOrigin"] = "643";
     milk["customsDeclaration"] = "10702070/010120/0000001";
     Ok(key, "AddGoods", milk);
-    const json closed = Ok(key, "CloseCheck",
-                           {{"sendCheckTo", "+79001234567"}, {"payment", {{"cash", 50000}, {"ecash", 10000}}}});
+    const json closed =
+        Ok(key, "CloseCheck",
+           {{"sendCheckTo", "+79001234567"}, {"payment", {{"cash", 50000}, {"ecash", 10000}}}});
     EXPECT_EQ(closed["fiscalDocNum"], 2);
     EXPECT_FALSE(closed["fiscalSign"].get<std::string>().empty());
 
@@ -65,9 +66,10 @@ TEST_F(ReceiptTest, SaleIsJournalledWithItsTagsAndPrinted) {
     EXPECT_EQ(milkLine["1231"], "10702070/010120/0000001");
 
     const std::string tape = sim.Tape();
-    for (const char* text : {"КАССОВЫЙ ЧЕК", "ПРИХОД", "Картофель", "1.5 кг x 100.00", "=150.00", "2 шт x 109.90",
-                             "=219.80", "НДС 10%", "ИТОГ                                     =369.80",
-                             "СДАЧА                                    =230.20", "УСН ДОХОД", "Зайцева Н.В."}) {
+    for (const char* text :
+         {"КАССОВЫЙ ЧЕК", "ПРИХОД", "Картофель", "1.5 кг x 100.00", "=150.00", "2 шт x 109.90", "=219.80",
+          "НДС 10%", "ИТОГ                                     =369.80",
+          "СДАЧА                                    =230.20", "УСН ДОХОД", "Зайцева Н.В."}) {
         EXPECT_NE(tape.find(text), std::string::npos) << text << "\n" << tape;
     }
 }
@@ -116,11 +118,26 @@ TEST_F(ReceiptTest, MalformedValuesAreRefusedAndChangeNothing) {
         json value;
     };
     const Case goods[] = {
-        {"qty", 1.5},         {"qty", "10000"},        {"qty", 0},               {"qty", -10000},
-        {"price", 50.5},      {"price", "5000"},       {"price", -1},            {"measureUnit", 5},
-        {"taxCode", 0},       {"taxCode", 13},         {"paymentFormCode", 8},   {"productTypeCode", 28},
-        {"productTypeCode", 33}, {"productName", 5},   {"productName", ""},      {"countryOfOrigin", "RUS"},
-        {"countryOfOrigin", 643}, {"industryAttribute", "030"}, {"price", 1e300}, {"qty", 18446744073709551615ULL},
+        {"qty", 1.5},
+        {"qty", "10000"},
+        {"qty", 0},
+        {"qty", -10000},
+        {"price", 50.5},
+        {"price", "5000"},
+        {"price", -1},
+        {"measureUnit", 5},
+        {"taxCode", 0},
+        {"taxCode", 13},
+        {"paymentFormCode", 8},
+        {"productTypeCode", 28},
+        {"productTypeCode", 33},
+        {"productName", 5},
+        {"productName", ""},
+        {"countryOfOrigin", "RUS"},
+        {"countryOfOrigin", 643},
+        {"industryAttribute", "030"},
+        {"price", 1e300},
+        {"qty", 18446744073709551615ULL},
     };
     for (const Case& c : goods) {
         json request = Goods("Сыр", 10000, 30000);
@@ -128,16 +145,20 @@ TEST_F(ReceiptTest, MalformedValuesAreRefusedAndChangeNothing) {
         const json a = Send(key, "AddGoods", request);
         EXPECT_EQ(a["result"], 1) << c.key << "=" << c.value.dump() << ": " << a.dump();
     }
-    for (const char* missing : {"productName", "qty", "measureUnit", "taxCode", "paymentFormCode", "productTypeCode", "price"}) {
+    for (const char* missing :
+         {"productName", "qty", "measureUnit", "taxCode", "paymentFormCode", "productTypeCode", "price"}) {
         json request = Goods("Сыр", 10000, 30000);
         request.erase(missing);
         EXPECT_EQ(Send(key, "AddGoods", request)["result"], 1) << "without " << missing;
     }
-    for (const json& payment : {json{{"cash", 5000}}, json{{"cash", 50.0}, {"ecash", 0}}, json{{"cash", "5000"}, {"ecash", 0}},
-                                json{{"cash", 5000}, {"ecash", 0}, {"prepayment", -1}}, json("5000")}) {
+    for (const json& payment :
+         {json{{"cash", 5000}}, json{{"cash", 50.0}, {"ecash", 0}}, json{{"cash", "5000"}, {"ecash", 0}},
+          json{{"cash", 5000}, {"ecash", 0}, {"prepayment", -1}}, json("5000")}) {
         EXPECT_EQ(Send(key, "CloseCheck", {{"payment", payment}})["result"], 1) << payment.dump();
     }
-    EXPECT_EQ(Send(key, "CloseCheck", {{"sendCheckTo", "not a contact"}, {"payment", {{"cash", 5000}, {"ecash", 0}}}})["result"], 1);
+    EXPECT_EQ(Send(key, "CloseCheck",
+                   {{"sendCheckTo", "not a contact"}, {"payment", {{"cash", 5000}, {"ecash", 0}}}})["result"],
+              1);
     Ok(key, "CloseCheck", Payment(5000));
     EXPECT_EQ(sim.Journal().back()["tags"]["1059"].size(), 1u);
     EXPECT_EQ(sim.Journal().back()["tags"]["1020"], 5000);
@@ -150,9 +171,16 @@ TEST_F(ReceiptTest, MalformedReceiptHeadersAreRefused) {
         json value;
     };
     const Case cases[] = {
-        {"checkType", 4},        {"checkType", "0"},      {"taxSystem", 3},        {"taxSystem", 6},
-        {"senderEmail", "shop"}, {"timeZone", 12},        {"timeZone", 0},         {"cashierInfo", nullptr},
-        {"buyerInfo", {{"buyerName", "ИП Петров"}, {"buyerINN", "123"}}},          {"buyerInfo", "ИП Петров"},
+        {"checkType", 4},
+        {"checkType", "0"},
+        {"taxSystem", 3},
+        {"taxSystem", 6},
+        {"senderEmail", "shop"},
+        {"timeZone", 12},
+        {"timeZone", 0},
+        {"cashierInfo", nullptr},
+        {"buyerInfo", {{"buyerName", "ИП Петров"}, {"buyerINN", "123"}}},
+        {"buyerInfo", "ИП Петров"},
     };
     for (const Case& c : cases) {
         json request = OpenCheckKeys();

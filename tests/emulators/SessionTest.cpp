@@ -10,7 +10,10 @@ namespace orkal::testing {
 namespace {
 
 json OpenRequest(const json& changes) {
-    json r{{"sessionKey", nullptr}, {"command", "OpenSession"}, {"portName", "com3"}, {"baudRate", 115200},
+    json r{{"sessionKey", nullptr},
+           {"command", "OpenSession"},
+           {"portName", "com3"},
+           {"baudRate", 115200},
            {"model", "185F"}};
     r.update(changes);
     for (auto it = changes.begin(); it != changes.end(); ++it) {
@@ -38,7 +41,9 @@ TEST_F(SessionTest, OpensOnTheConfiguredPortInAnyLetterCase) {
         EXPECT_EQ(Send(a["sessionKey"], "CloseSession")["result"], 0);
     }
     // The connection worker sends no baud rate; the debug keys are accepted.
-    EXPECT_EQ(sim.Exchange(OpenRequest({{"baudRate", "<drop>"}, {"debug", true}, {"logPath", "C:\\\\orkal"}}))["result"], 0);
+    EXPECT_EQ(sim.Exchange(OpenRequest(
+                  {{"baudRate", "<drop>"}, {"debug", true}, {"logPath", "C:\\\\orkal"}}))["result"],
+              0);
 }
 
 TEST_F(SessionTest, RefusesWrongPortModelAndMalformedRequests) {
@@ -48,14 +53,10 @@ TEST_F(SessionTest, RefusesWrongPortModelAndMalformedRequests) {
         int result;
     };
     const Case cases[] = {
-        {"other port", {{"portName", "com5"}}, 4},
-        {"unknown model", {{"model", "119F"}}, 6},
-        {"session key given", {{"sessionKey", "abc"}}, 1},
-        {"no port", {{"portName", "<drop>"}}, 1},
-        {"port as number", {{"portName", 3}}, 1},
-        {"odd baud rate", {{"baudRate", 12345}}, 1},
-        {"baud rate as text", {{"baudRate", "115200"}}, 1},
-        {"no model", {{"model", "<drop>"}}, 1},
+        {"other port", {{"portName", "com5"}}, 4},          {"unknown model", {{"model", "119F"}}, 6},
+        {"session key given", {{"sessionKey", "abc"}}, 1},  {"no port", {{"portName", "<drop>"}}, 1},
+        {"port as number", {{"portName", 3}}, 1},           {"odd baud rate", {{"baudRate", 12345}}, 1},
+        {"baud rate as text", {{"baudRate", "115200"}}, 1}, {"no model", {{"model", "<drop>"}}, 1},
         {"debug as text", {{"debug", "yes"}}, 1},
     };
     for (const Case& c : cases) {
@@ -63,6 +64,21 @@ TEST_F(SessionTest, RefusesWrongPortModelAndMalformedRequests) {
         EXPECT_EQ(a["result"], c.result) << c.what << ": " << a.dump();
         EXPECT_FALSE(a["description"].get<std::string>().empty()) << c.what;
         EXPECT_FALSE(a.contains("sessionKey")) << c.what;
+    }
+}
+
+TEST_F(SessionTest, DescriptionsQuoteRequestTextWithoutQuotesOrBackslashes) {
+    // The workstation reads a description up to the next double quote, escapes and all.
+    const json answers[] = {
+        sim.Exchange(OpenRequest({{"model", "1\"8\\5F\x01"}})),
+        sim.Exchange(OpenRequest({{"portName", "com\"5\\"}})),
+        sim.Exchange({{"command", "Get\"Info\\" + std::string(200, 'x')}}),
+    };
+    for (const json& a : answers) {
+        const std::string d = a["description"];
+        EXPECT_NE(a["result"], 0);
+        EXPECT_EQ(d.find_first_of("\"\\\x01"), std::string::npos) << d;
+        EXPECT_LT(d.size(), 120u) << d;
     }
 }
 
@@ -82,8 +98,8 @@ TEST_F(SessionTest, OnePortOneSessionUntilClosedOrPortsReleased) {
 }
 
 TEST_F(SessionTest, EveryRegisterCommandNeedsAnOpenSession) {
-    for (const char* command : {"CloseSession", "GetCommonInfo", "OpenShift", "CloseShift", "PrintReport", "OpenCheck",
-                                "AddGoods", "CloseCheck", "ResetCheck", "CheckMarkingCode",
+    for (const char* command : {"CloseSession", "GetCommonInfo", "OpenShift", "CloseShift", "PrintReport",
+                                "OpenCheck", "AddGoods", "CloseCheck", "ResetCheck", "CheckMarkingCode",
                                 "GetMarkingCodeCheckResult", "AcceptMarkingCode", "RejectMarkingCode"}) {
         // An unknown or missing key is "no session"; a key that is not text is a malformed request.
         for (const auto& [key, result] : {std::pair{json("0123456789abcdef0123456789abcdef"), 3},
@@ -111,7 +127,8 @@ TEST_F(SessionTest, ClockOffsetMovesTheRegisterClock) {
 }
 
 TEST_F(SessionTest, ConfiguredRegisterPortAndIdentity) {
-    sim.Restart({.config = R"({"registerPort":"com7","model":"Меркурий-115Ф","kktNum":"00000000000042"})", .args = {}});
+    sim.Restart({.config = R"({"registerPort":"com7","model":"Меркурий-115Ф","kktNum":"00000000000042"})",
+                 .args = {}});
     EXPECT_EQ(sim.Exchange(OpenRequest(json::object()))["result"], 4);
     const json open = sim.Exchange(OpenRequest({{"portName", "com7"}}));
     ASSERT_EQ(open["result"], 0);

@@ -15,7 +15,8 @@ protected:
 
 TEST_F(ShiftTest, OpeningIsAFiscalDocumentOnTapeAndInTheJournal) {
     const std::string key = sim.OpenSession();
-    const json a = Ok(key, "OpenShift", {{"cashierInfo", {{"cashierName", "Зайцева Н.В."}, {"cashierINN", "123456789012"}}}});
+    const json a = Ok(key, "OpenShift",
+                      {{"cashierInfo", {{"cashierName", "Зайцева Н.В."}, {"cashierINN", "123456789012"}}}});
     EXPECT_EQ(a["fiscalDocNum"], 1);
     EXPECT_EQ(a["shiftNum"], 1);
     EXPECT_FALSE(a["fiscalSign"].get<std::string>().empty());
@@ -84,7 +85,9 @@ TEST_F(ShiftTest, ZReportCountsTheShiftAndTheNextShiftStartsClean) {
     EXPECT_EQ(closing["totals"]["2"]["sum"], 5000);
     EXPECT_NE(sim.Tape().find("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"), std::string::npos);
 
-    EXPECT_EQ(Send(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}})["result"], 10);
+    EXPECT_EQ(
+        Send(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}})["result"],
+        10);
     const json next = Ok(key, "OpenShift", {{"cashierInfo", Cashier()}});
     EXPECT_EQ(next["shiftNum"], 2);
     Ok(key, "PrintReport", {{"reportCode", 1}});
@@ -105,7 +108,8 @@ TEST_F(ShiftTest, ShiftOlderThanADayRefusesSalesUntilClosed) {
     OpenShiftSession();
     sim.Restart({.config = "", .args = {"--clock-offset", std::to_string(24 * 3600 + 60)}});
     const std::string key = sim.OpenSession();
-    const json refused = Send(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}});
+    const json refused =
+        Send(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}});
     EXPECT_EQ(refused["result"], 12);
     EXPECT_NE(refused["description"].get<std::string>().find("24 часа"), std::string::npos);
     Ok(key, "CloseShift", {{"cashierInfo", Cashier()}});
@@ -119,14 +123,17 @@ TEST_F(ShiftTest, ShiftAndOpenReceiptSurviveRestartAndCrash) {
     Ok(key, "AddGoods", Goods("Сыр", 10000, 30000));
 
     sim.Restart();
-    EXPECT_EQ(Send(key, "AddGoods", Goods("Масло", 10000, 20000))["result"], 3) << "sessions end with the service";
+    EXPECT_EQ(Send(key, "AddGoods", Goods("Масло", 10000, 20000))["result"], 3)
+        << "sessions end with the service";
     key = sim.OpenSession();
     Ok(key, "AddGoods", Goods("Масло", 10000, 20000));
 
     sim.Kill();
     sim.Start();
     key = sim.OpenSession();
-    EXPECT_EQ(Send(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}})["result"], 13);
+    EXPECT_EQ(
+        Send(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}})["result"],
+        13);
     const json closed = Ok(key, "CloseCheck", Payment(50000));
     EXPECT_EQ(closed["fiscalDocNum"], 2);
     const json receipt = sim.Journal().back()["tags"];

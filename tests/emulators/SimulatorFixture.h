@@ -13,14 +13,19 @@ inline json Request(const std::string& key, const std::string& command, const js
     return r;
 }
 
-inline json Cashier(const std::string& name = "Зайцева Н.В.") { return {{"cashierName", name}}; }
+inline json Cashier(const std::string& name = "Зайцева Н.В.") {
+    return {{"cashierName", name}};
+}
 
-inline json Goods(const std::string& name, std::int64_t qty, std::int64_t price, int unit = 0, int taxCode = 1) {
-    return {{"productName", name}, {"qty", qty},   {"measureUnit", unit},    {"taxCode", taxCode},
+inline json Goods(const std::string& name, std::int64_t qty, std::int64_t price, int unit = 0,
+                  int taxCode = 1) {
+    return {{"productName", name},  {"qty", qty},           {"measureUnit", unit}, {"taxCode", taxCode},
             {"paymentFormCode", 4}, {"productTypeCode", 1}, {"price", price}};
 }
 
-inline json Payment(std::int64_t cash, std::int64_t ecash = 0) { return {{"payment", {{"cash", cash}, {"ecash", ecash}}}}; }
+inline json Payment(std::int64_t cash, std::int64_t ecash = 0) {
+    return {{"payment", {{"cash", cash}, {"ecash", ecash}}}};
+}
 
 // A simulator started fresh for each test.
 class SimulatorTest : public ::testing::Test {
