@@ -6,18 +6,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="${ORKAL_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orkal orkal-tool $(test -d "$root/emulators" && echo vt_inecrman || true)
+cmake --build "$build" -j"$(nproc)" --target orkal orkal-tool vt_inecrman
 
 data="${ORKAL_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/orkal}"
 export ORKAL_DATA_DIR="$data"
 database="$data/DB/Orkal_BASE.FDB"
 if [[ ! -s "$database" ]]; then
   echo "First start: creating the database in $database"
-  if "$build/bin/orkal-tool" --help | grep -q demo-catalogue; then
-    "$build/bin/orkal-tool" demo-catalogue --goods 2000 --database "$database"
-  else
-    "$build/bin/orkal-tool" db-create --database "$database"
-  fi
+  "$build/bin/orkal-tool" demo-catalogue --goods 2000 --database "$database"
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
