@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,6 +78,9 @@ int RunWorkstation(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("orkal");
     QApplication::setApplicationVersion("3.12.0.25");
+    // Shutdown of the system or a service manager's stop: leave without the closing question
+    // (quit() would close the windows first, and closing the sales screen asks it).
+    platform::HandleTerminationSignals([] { QApplication::exit(0); });
     Workstation workstation;
     switch (workstation.Start()) {
     case Workstation::StartResult::Run:

@@ -56,7 +56,14 @@ bool TcpPortAnswers(const QString& host, quint16 port, int timeoutMs) {
 }
 
 bool StartDetached(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    // A service keeps its own log; holding our terminal or pipes open would outlive us.
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 }  // namespace orkal::platform
