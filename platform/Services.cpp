@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QProcess>
 #include <QTcpSocket>
 
 namespace orkal::platform {
@@ -53,17 +52,6 @@ bool TcpPortAnswers(const QString& host, quint16 port, int timeoutMs) {
     const bool connected = socket.waitForConnected(timeoutMs);
     socket.abort();
     return connected;
-}
-
-bool StartDetached(const QString& program, const QStringList& arguments) {
-    // A service keeps its own log; holding our terminal or pipes open would outlive us.
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
 }
 
 }  // namespace orkal::platform
