@@ -81,7 +81,6 @@ void TfmReg::UpdateClock() {
 }
 
 void TfmReg::SetOperationType(int type) {
-    m_operationType = type;
     m_receipt->Model().State().operationType = type;
     m_receipt->Model().ApplyGridLayout();
     m_view.lblOperationType->setText(OperationTypeName(type).toUpper());
@@ -90,9 +89,10 @@ void TfmReg::SetOperationType(int type) {
 }
 
 void TfmReg::SetTaxSystem(int code, bool usnWithVat) {
-    m_taxSystem = TaxSystemFromOption(QString::number(code));
-    if (m_taxSystem)
-        SetColouredText(m_view.lblTaxSystem, TaxSystemName(m_taxSystem, usnWithVat), "green");
+    const int taxSystem = TaxSystemFromOption(QString::number(code));
+    m_receipt->Model().State().taxSystem = taxSystem;
+    if (taxSystem)
+        SetColouredText(m_view.lblTaxSystem, TaxSystemName(taxSystem, usnWithVat), "green");
     else
         SetColouredText(m_view.lblTaxSystem, kTaxSystemNone, "red");
 }

@@ -59,8 +59,8 @@ public:
 
     bool IsWorkplaceLocked() const { return m_workplaceLocked; }
     const CurrentCashier& Cashier() const { return m_cashier; }
-    int OperationType() const { return m_operationType; }
-    int TaxSystem() const { return m_taxSystem; }
+    int OperationType() const { return m_receipt->Model().State().operationType; }
+    int TaxSystem() const { return m_receipt->Model().State().taxSystem; }
     int PaymentMethodSign() const { return m_receipt->Model().State().paymentMethodSign; }
     int DocumentKind() const { return m_documentKind; }
     const TAPIOptions& ApiOptions() const { return m_apiOptions; }
@@ -102,8 +102,6 @@ private:
 
     CurrentCashier m_cashier;
     bool m_workplaceLocked = false;
-    int m_operationType = kIncome;
-    int m_taxSystem = 0;
     int m_documentKind = 3;
     TAPIOptions m_apiOptions;
     MarkTypeSet m_onlineCheckTypes, m_offlineCheckTypes;

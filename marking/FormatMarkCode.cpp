@@ -13,53 +13,53 @@ namespace orkal::marking {
 namespace {
 
 // Layouts of the per-type formatter. Separators may stand in the input unless a layout says otherwise.
-constexpr LayoutSpec kShoes[] = {Gs1(13, {Ai("91", 4), AiToEnd("92", 88)})};
-constexpr LayoutSpec kTobacco[] = {
+constexpr LayoutRule kShoes[] = {Gs1(13, {Ai("91", 4), AiToEnd("92", 88)})};
+constexpr LayoutRule kTobacco[] = {
     Pack29(PriceRule::Readable).PackUnits(1),
     Gs1(7, {Ai("8005", 6), Ai("93", 4)}).Tail(TailRule::FurtherData).PackUnits(10),
 };
-constexpr LayoutSpec kSerial13Check44[] = {Gs1(13, {Ai("91", 4), Ai("92", 44)})};
-constexpr LayoutSpec kTyres[] = {Gs1(13, {Ai("91", 4), Ai("92", 44)}).Tail(TailRule::TrailingGs)};
-constexpr LayoutSpec kAltTobacco[] = {
+constexpr LayoutRule kSerial13Check44[] = {Gs1(13, {Ai("91", 4), Ai("92", 44)})};
+constexpr LayoutRule kTyres[] = {Gs1(13, {Ai("91", 4), Ai("92", 44)}).Tail(TailRule::TrailingGs)};
+constexpr LayoutRule kAltTobacco[] = {
     Pack29(PriceRule::Zero),
     Gs1(7, {Ai("93", 4)}).Tail(TailRule::GsThenRest),
 };
-constexpr LayoutSpec kDairy[] = {
+constexpr LayoutRule kDairy[] = {
     Gs1(6, {Ai("93", 4)}).WithoutSeparators(),
     Gs1(8, {Ai("93", 4)}).WithoutSeparators(),
     Gs1(6, {Ai("93", 4), Ai("3103", 6)}).WithoutSeparators().Weight(),
     Gs1(8, {Ai("93", 4), Ai("3103", 6)}).WithoutSeparators().Weight(),
 };
-constexpr LayoutSpec kWater[] = {
+constexpr LayoutRule kWater[] = {
     Gs1(6, {Ai("93", 4)}).WithoutSeparators(),
     Gs1(13, {Ai("93", 4)}).WithoutSeparators(),
 };
-constexpr LayoutSpec kNicotine[] = {
+constexpr LayoutRule kNicotine[] = {
     Pack29(PriceRule::Zero),
     Gs1(7, {Ai("8005", 6), Ai("93", 4)}).Tail(TailRule::Cut).Price(PriceRule::Zero),
 };
-constexpr LayoutSpec kBeer[] = {
+constexpr LayoutRule kBeer[] = {
     Gs1(7, {Ai("93", 4)}),
     Gs1(7, {Ai("93", 4), Ai("335", 7)}),
 };
-constexpr LayoutSpec kSerial13Short[] = {Gs1(13, {Ai("93", 4)})};
-constexpr LayoutSpec kSerial7Short[] = {Gs1(7, {Ai("93", 4)})};
-constexpr LayoutSpec kSerial13ShortOrCheck44[] = {
+constexpr LayoutRule kSerial13Short[] = {Gs1(13, {Ai("93", 4)})};
+constexpr LayoutRule kSerial7Short[] = {Gs1(7, {Ai("93", 4)})};
+constexpr LayoutRule kSerial13ShortOrCheck44[] = {
     Gs1(13, {Ai("93", 4)}),
     Gs1(13, {Ai("91", 4), Ai("92", 44)}),
 };
-constexpr LayoutSpec kSerial6ShortOrCheck44[] = {
+constexpr LayoutRule kSerial6ShortOrCheck44[] = {
     Gs1(6, {Ai("93", 4)}),
     Gs1(6, {Ai("91", 4), Ai("92", 44)}),
 };
-constexpr LayoutSpec kBicycles[] = {
+constexpr LayoutRule kBicycles[] = {
     Gs1(13, {Ai("91", 4), Ai("92", 44)}),
     Gs1(9, {Ai("91", 4), Ai("92", 44)}),
 };
 
 struct TypeLayouts {
     MarkTypeSet types;
-    std::span<const LayoutSpec> layouts;
+    std::span<const LayoutRule> layouts;
     std::size_t refusedLength = 0; // a length refused before any layout is tried
 };
 
@@ -86,7 +86,7 @@ constexpr TypeLayouts kTypeLayouts[] = {
 // The width of the column that stores a formatted code; a longer one cannot be a real code.
 constexpr std::size_t kMaxFormattedLength = 150;
 
-bool Fits(std::string_view scanned, const LayoutSpec& layout, std::string& formatted) {
+bool Fits(std::string_view scanned, const LayoutRule& layout, std::string& formatted) {
     if (MatchLayout(scanned, layout, formatted) && formatted.size() <= kMaxFormattedLength) {
         return true;
     }
@@ -107,7 +107,7 @@ const TypeLayouts* FindTypeLayouts(int markType) {
 // formatter implements. The list formatter takes input without separators.
 struct ListLayout {
     TDMFormats format;
-    LayoutSpec layout;
+    LayoutRule layout;
 };
 
 constexpr ListLayout kListLayouts[] = {
@@ -123,7 +123,7 @@ constexpr TDMFormats kToyFormats[] = {TDMFormats::dmfGS1_ser13Sep91_4Sep92_44,
 constexpr int kCannedFood = 32;
 constexpr int kToys = 36;
 
-const LayoutSpec* FindListLayout(TDMFormats format) {
+const LayoutRule* FindListLayout(TDMFormats format) {
     for (const ListLayout& entry : kListLayouts) {
         if (entry.format == format) {
             return &entry.layout;
@@ -149,7 +149,7 @@ MarkFormatValues FormatMarkCode(std::string_view scanned, int markType) {
     if (row == nullptr || !AllScannableChars(scanned) || scanned.size() == row->refusedLength) {
         return values;
     }
-    for (const LayoutSpec& layout : row->layouts) {
+    for (const LayoutRule& layout : row->layouts) {
         if (Fits(scanned, layout, values.FormattedMarkCode)) {
             values.MarkFormatFailed = 0;
             values.EscapedMarkCode = EscapeMarkCode(values.FormattedMarkCode);
@@ -180,7 +180,7 @@ bool FormatMarkCodeByList(std::string_view scanned, int markType, TDMFormattingR
         return true;
     }
     for (TDMFormats format : MarkTypeFormatList(markType)) {
-        const LayoutSpec* layout = FindListLayout(format);
+        const LayoutRule* layout = FindListLayout(format);
         if (layout != nullptr && Fits(scanned, *layout, result.formatted)) {
             result.failed = 0;
             result.escaped = EscapeMarkCode(result.formatted);

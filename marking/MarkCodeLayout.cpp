@@ -13,7 +13,7 @@ constexpr std::size_t kPackCodeLength = 29;
 constexpr std::size_t kPackPriceStart = 21;
 constexpr std::size_t kPackPriceLength = 4;
 
-bool MatchPackCode(std::string_view scanned, const LayoutSpec& layout, std::string& formatted) {
+bool MatchPackCode(std::string_view scanned, const LayoutRule& layout, std::string& formatted) {
     if (scanned.size() != kPackCodeLength || !AllCodeDataChars(scanned)) {
         return false;
     }
@@ -80,7 +80,7 @@ bool AppendTail(std::string_view rest, std::string_view separator, TailRule tail
     return false;
 }
 
-bool MatchGs1(std::string_view scanned, const LayoutSpec& layout, std::string& formatted) {
+bool MatchGs1(std::string_view scanned, const LayoutRule& layout, std::string& formatted) {
     const std::size_t serialEnd = kSerialStart + static_cast<std::size_t>(layout.serialLength);
     if (scanned.size() < serialEnd || !scanned.starts_with("01") || scanned.substr(kGtinEnd, 2) != "21" ||
         !AllCodeDataChars(scanned.substr(2, kGtinEnd - 2)) ||
@@ -91,7 +91,7 @@ bool MatchGs1(std::string_view scanned, const LayoutSpec& layout, std::string& f
     std::size_t pos = serialEnd;
     std::string_view separator;
     for (int i = 0; i < layout.elementCount; ++i) {
-        const ElementSpec& element = layout.elements[i];
+        const ElementRule& element = layout.elements[i];
         if (i == 0) {
             // The run before the first AI is how this scanner typed a GS; it may not swallow code data.
             std::size_t at = pos;
@@ -134,7 +134,7 @@ bool MatchGs1(std::string_view scanned, const LayoutSpec& layout, std::string& f
 
 } // namespace
 
-bool MatchLayout(std::string_view scanned, const LayoutSpec& layout, std::string& formatted) {
+bool MatchLayout(std::string_view scanned, const LayoutRule& layout, std::string& formatted) {
     const bool matched = layout.kind == LayoutKind::Pack29 ? MatchPackCode(scanned, layout, formatted)
                                                            : MatchGs1(scanned, layout, formatted);
     if (!matched) {

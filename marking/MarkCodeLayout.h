@@ -9,16 +9,16 @@ namespace orkal::marking {
 
 // One element after the serial: its AI and the length of its value. A value that runs to the end of
 // the code has `length` as its minimum.
-struct ElementSpec {
+struct ElementRule {
     std::string_view ai;
     int length = 0;
     bool toEnd = false;
 };
 
-constexpr ElementSpec Ai(std::string_view ai, int length) {
+constexpr ElementRule Ai(std::string_view ai, int length) {
     return {ai, length, false};
 }
-constexpr ElementSpec AiToEnd(std::string_view ai, int minLength) {
+constexpr ElementRule AiToEnd(std::string_view ai, int minLength) {
     return {ai, minLength, true};
 }
 
@@ -42,10 +42,10 @@ enum class PriceRule {
     Zero,     // pack code: base-80 price 0; GS1: the "8005" value is zero or not a number
 };
 
-struct LayoutSpec {
+struct LayoutRule {
     LayoutKind kind = LayoutKind::Gs1;
     int serialLength = 0;
-    std::array<ElementSpec, 3> elements{};
+    std::array<ElementRule, 3> elements{};
     int elementCount = 0;
     bool separators = true; // false: each AI must stand where it would without separators
     TailRule tail = TailRule::End;
@@ -53,44 +53,44 @@ struct LayoutSpec {
     int packUnits = 0;
     bool weight = false; // the last six characters are a net weight in grams
 
-    constexpr LayoutSpec WithoutSeparators() const {
-        LayoutSpec copy = *this;
+    constexpr LayoutRule WithoutSeparators() const {
+        LayoutRule copy = *this;
         copy.separators = false;
         return copy;
     }
-    constexpr LayoutSpec Tail(TailRule rule) const {
-        LayoutSpec copy = *this;
+    constexpr LayoutRule Tail(TailRule rule) const {
+        LayoutRule copy = *this;
         copy.tail = rule;
         return copy;
     }
-    constexpr LayoutSpec Price(PriceRule rule) const {
-        LayoutSpec copy = *this;
+    constexpr LayoutRule Price(PriceRule rule) const {
+        LayoutRule copy = *this;
         copy.price = rule;
         return copy;
     }
-    constexpr LayoutSpec PackUnits(int units) const {
-        LayoutSpec copy = *this;
+    constexpr LayoutRule PackUnits(int units) const {
+        LayoutRule copy = *this;
         copy.packUnits = units;
         return copy;
     }
-    constexpr LayoutSpec Weight() const {
-        LayoutSpec copy = *this;
+    constexpr LayoutRule Weight() const {
+        LayoutRule copy = *this;
         copy.weight = true;
         return copy;
     }
 };
 
-constexpr LayoutSpec Gs1(int serialLength, std::initializer_list<ElementSpec> elements) {
-    LayoutSpec layout;
+constexpr LayoutRule Gs1(int serialLength, std::initializer_list<ElementRule> elements) {
+    LayoutRule layout;
     layout.serialLength = serialLength;
-    for (const ElementSpec& element : elements) {
+    for (const ElementRule& element : elements) {
         layout.elements[layout.elementCount++] = element;
     }
     return layout;
 }
 
-constexpr LayoutSpec Pack29(PriceRule price) {
-    LayoutSpec layout;
+constexpr LayoutRule Pack29(PriceRule price) {
+    LayoutRule layout;
     layout.kind = LayoutKind::Pack29;
     layout.price = price;
     return layout;
@@ -98,6 +98,6 @@ constexpr LayoutSpec Pack29(PriceRule price) {
 
 // Checks scanned against one layout and, when it fits, writes the code with its GS separators restored
 // into formatted. Never reads outside scanned.
-bool MatchLayout(std::string_view scanned, const LayoutSpec& layout, std::string& formatted);
+bool MatchLayout(std::string_view scanned, const LayoutRule& layout, std::string& formatted);
 
 } // namespace orkal::marking

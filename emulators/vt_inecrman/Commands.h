@@ -39,16 +39,16 @@ struct CommandContext {
 
 using CommandHandler = Answer (*)(CommandContext&);
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     bool needsSession;
     CommandHandler handler;
 };
 
-std::span<const CommandSpec> SessionCommands();
-std::span<const CommandSpec> ShiftCommands();
-std::span<const CommandSpec> ReceiptCommands();
-std::span<const CommandSpec> MarkingCommands();
+std::span<const CommandEntry> SessionCommands();
+std::span<const CommandEntry> ShiftCommands();
+std::span<const CommandEntry> ReceiptCommands();
+std::span<const CommandEntry> MarkingCommands();
 
 // Shared rules of the fiscal commands.
 void RequireOpenShift(const CommandContext& ctx); // open and not older than 24 hours

@@ -119,15 +119,15 @@ Answer RejectMarkingCode(CommandContext& ctx) {
 }
 
 constexpr std::array kCommands{
-    CommandSpec{"CheckMarkingCode", true, CheckMarkingCode},
-    CommandSpec{"GetMarkingCodeCheckResult", true, GetMarkingCodeCheckResult},
-    CommandSpec{"AcceptMarkingCode", true, AcceptMarkingCode},
-    CommandSpec{"RejectMarkingCode", true, RejectMarkingCode},
+    CommandEntry{"CheckMarkingCode", true, CheckMarkingCode},
+    CommandEntry{"GetMarkingCodeCheckResult", true, GetMarkingCodeCheckResult},
+    CommandEntry{"AcceptMarkingCode", true, AcceptMarkingCode},
+    CommandEntry{"RejectMarkingCode", true, RejectMarkingCode},
 };
 
 } // namespace
 
-std::span<const CommandSpec> MarkingCommands() {
+std::span<const CommandEntry> MarkingCommands() {
     return kCommands;
 }
 

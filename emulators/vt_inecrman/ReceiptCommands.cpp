@@ -254,15 +254,15 @@ Answer ResetCheck(CommandContext& ctx) {
 }
 
 constexpr std::array kCommands{
-    CommandSpec{"OpenCheck", true, OpenCheck},
-    CommandSpec{"AddGoods", true, AddGoods},
-    CommandSpec{"CloseCheck", true, CloseCheck},
-    CommandSpec{"ResetCheck", true, ResetCheck},
+    CommandEntry{"OpenCheck", true, OpenCheck},
+    CommandEntry{"AddGoods", true, AddGoods},
+    CommandEntry{"CloseCheck", true, CloseCheck},
+    CommandEntry{"ResetCheck", true, ResetCheck},
 };
 
 } // namespace
 
-std::span<const CommandSpec> ReceiptCommands() {
+std::span<const CommandEntry> ReceiptCommands() {
     return kCommands;
 }
 

@@ -87,14 +87,14 @@ Answer GetDriverInfo(CommandContext&) {
 }
 
 constexpr std::array kCommands{
-    CommandSpec{"OpenSession", false, OpenSession},     CommandSpec{"CloseSession", true, CloseSession},
-    CommandSpec{"ClosePorts", false, ClosePorts},       CommandSpec{"GetCommonInfo", true, GetCommonInfo},
-    CommandSpec{"GetDriverInfo", false, GetDriverInfo},
+    CommandEntry{"OpenSession", false, OpenSession},     CommandEntry{"CloseSession", true, CloseSession},
+    CommandEntry{"ClosePorts", false, ClosePorts},       CommandEntry{"GetCommonInfo", true, GetCommonInfo},
+    CommandEntry{"GetDriverInfo", false, GetDriverInfo},
 };
 
 } // namespace
 
-std::span<const CommandSpec> SessionCommands() {
+std::span<const CommandEntry> SessionCommands() {
     return kCommands;
 }
 

@@ -70,9 +70,9 @@ Answer PrintReport(CommandContext& ctx) {
 }
 
 constexpr std::array kCommands{
-    CommandSpec{"OpenShift", true, OpenShift},
-    CommandSpec{"CloseShift", true, CloseShift},
-    CommandSpec{"PrintReport", true, PrintReport},
+    CommandEntry{"OpenShift", true, OpenShift},
+    CommandEntry{"CloseShift", true, CloseShift},
+    CommandEntry{"PrintReport", true, PrintReport},
 };
 
 } // namespace
@@ -105,7 +105,7 @@ std::string OptionalInn(const RequestFields& fields, const char* key) {
     return inn;
 }
 
-std::span<const CommandSpec> ShiftCommands() {
+std::span<const CommandEntry> ShiftCommands() {
     return kCommands;
 }
 

@@ -55,8 +55,8 @@ SimulatedRegister::SimulatedRegister(SimulatorOptions options)
       m_sessions(std::chrono::seconds(m_options.sessionIdleSeconds)),
       m_faultUses(m_options.faults.size(), 0) {
     for (auto group : {SessionCommands(), ShiftCommands(), ReceiptCommands(), MarkingCommands()}) {
-        for (const CommandSpec& spec : group) {
-            m_commands.emplace(spec.name, spec);
+        for (const CommandEntry& entry : group) {
+            m_commands.emplace(entry.name, entry);
         }
     }
 }
@@ -144,13 +144,13 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
         return {ErrorAnswer(kUnknownCommand, "Неизвестная команда " + QuotedInDescription(name)),
                 "unknown command " + Excerpt(name)};
     }
-    const CommandSpec& spec = it->second;
+    const CommandEntry& entry = it->second;
     const RequestFields fields(request);
     const SteadyTime steadyNow = std::chrono::steady_clock::now();
     RegisterState working = m_state;
     try {
         Session* session = nullptr;
-        if (spec.needsSession) {
+        if (entry.needsSession) {
             const auto key = fields.OptionalString("sessionKey");
             session = key ? m_sessions.Find(*key, steadyNow) : nullptr;
             if (session == nullptr) {
@@ -159,7 +159,7 @@ SimulatedRegister::Outcome SimulatedRegister::Run(const Json& request, const std
         }
         CommandContext ctx{m_options, working, m_sessions, session, fields, Now(),
                            steadyNow, false,   false,      false,   {},     {}};
-        Answer answer = spec.handler(ctx);
+        Answer answer = entry.handler(ctx);
         if (ctx.stateChanged || ctx.positionAdded) {
             try {
                 if (ctx.stateChanged) {

@@ -44,7 +44,7 @@ private:
     std::mutex m_mutex;
     RegisterState m_state;
     SessionTable m_sessions;
-    std::map<std::string, CommandSpec> m_commands;
+    std::map<std::string, CommandEntry> m_commands;
     std::vector<int> m_faultUses;
 };
 

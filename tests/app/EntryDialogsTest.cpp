@@ -138,10 +138,14 @@ TEST_F(EntryDialogs, EscapeAndZeroChangeNothing) {
 }
 
 TEST_F(EntryDialogs, NothingOpensWhileTheEntryLineHoldsDigits) {
-    Add("10.00", "3");
+    const int row = Add("10.00", "3");
     view().lblVvod->setText("46");
     view().BitBtn2->click(); // the door would fail the test on any dialog
     view().BitBtn1->click();
+    EXPECT_TRUE(door.Boxes().empty());
+    EXPECT_EQ(model().Cell(row, app::kColQuantity), "3");
+    EXPECT_EQ(model().Cell(row, app::kColPrice), "10.00");
+    EXPECT_EQ(view().lblVvod->text(), "46");
 }
 
 TEST_F(EntryDialogs, MarkedAmountCannotBeCancelled) {
