@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/firebird/DbError.h"
 #include "platform/firebird/FbDatabase.h"
 #include "platform/firebird/FbQuery.h"
+
+#include <initializer_list>
 
 namespace orkal::db {
 
@@ -13,6 +16,24 @@ struct ConnectionSet {
     platform::FbQuery query{database};
 
     void SetParams(const platform::FbConnectParams& params) { database.SetParams(params); }
+
+    // Runs the statements in one transaction and commits; on a failure rolls all of them back
+    // and returns false.
+    bool ExecuteAndCommit(std::initializer_list<QString> statements) {
+        try {
+            for (const QString& sql : statements) {
+                query.Close();
+                query.SetSql(sql);
+                query.Execute();
+            }
+            database.Commit();
+            return true;
+        } catch (const platform::DbError&) {
+            query.Close();
+            database.RollbackQuietly();
+            return false;
+        }
+    }
 };
 
 }  // namespace orkal::db

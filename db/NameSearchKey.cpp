@@ -30,13 +30,6 @@ constexpr const char* kFill = "INSERT INTO GOODS_NAME_KEY (GOOD_ID, NAME_KEY) "
                               "SELECT GOOD_ID, MAX(UPPER(GOOD_NAME)) FROM GOODS WHERE GOOD_ID IS NOT NULL "
                               "GROUP BY GOOD_ID";
 
-void Run(ConnectionSet& main, const char* sql) {
-    main.query.Close();
-    main.query.SetSql(sql);
-    main.query.Execute();
-    main.database.Commit();
-}
-
 } // namespace
 
 bool EnsureNameSearchKey(ConnectionSet& main) {
@@ -47,32 +40,12 @@ bool EnsureNameSearchKey(ConnectionSet& main) {
     } catch (const DbError&) {
         return false;
     }
-    try {
-        Run(main, kCreateTable);
-    } catch (const DbError&) {
-        main.query.Close();
-        main.database.RollbackQuietly();
+    if (!main.ExecuteAndCommit({kCreateTable}))
         return false;
-    }
-    try {
-        // Filled and switched on in one transaction, so a failure leaves an empty table to drop.
-        main.query.Close();
-        main.query.SetSql(kFill);
-        main.query.Execute();
-        main.query.SetSql(kCreateTrigger);
-        main.query.Execute();
-        main.database.Commit();
+    // Filled and switched on in one transaction, so a failure leaves an empty table to drop.
+    if (main.ExecuteAndCommit({kFill, kCreateTrigger}))
         return true;
-    } catch (const DbError&) {
-        main.query.Close();
-        main.database.RollbackQuietly();
-    }
-    try {
-        Run(main, "DROP TABLE GOODS_NAME_KEY");
-    } catch (const DbError&) {
-        main.query.Close();
-        main.database.RollbackQuietly();
-    }
+    main.ExecuteAndCommit({"DROP TABLE GOODS_NAME_KEY"});
     return false;
 }
 

@@ -54,16 +54,8 @@ QStringList EnsureSchemaExtras(ConnectionSet& main) {
     QStringList done;
     SchemaProbe probe(main.query);
     auto run = [&](const QString& what, const QString& sql) {
-        try {
-            main.query.Close();
-            main.query.SetSql(sql);
-            main.query.Execute();
-            main.database.Commit();
+        if (main.ExecuteAndCommit({sql}))
             done << what;
-        } catch (const DbError&) {
-            main.query.Close();
-            main.database.RollbackQuietly();
-        }
     };
     for (const Widening& w : kWidenings) {
         SchemaProbe::ColumnType type;
