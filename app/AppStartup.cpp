@@ -27,9 +27,10 @@ Workstation::~Workstation() {
 Workstation::StartResult Workstation::Start() {
     const QString dataFolder = platform::DataFolder();
     const QString user = qEnvironmentVariable("USER", "user");
-    m_instance = std::make_unique<platform::SingleInstance>("orkal-" + user, QDir(dataFolder).filePath("run"));
+    m_instance =
+        std::make_unique<platform::SingleInstance>("orkal-" + user, QDir(dataFolder).filePath("run"));
     if (!m_instance->TryBecomePrimary())
-        return StartResult::AlreadyRunning;  // the running instance comes forward
+        return StartResult::AlreadyRunning; // the running instance comes forward
 
     const db::DatabaseSettings databaseSettings = db::DatabaseSettings::Load(dataFolder);
     RegisterWorkstationServices(databaseSettings,
@@ -93,4 +94,4 @@ int RunWorkstation(int argc, char** argv) {
     return 1;
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

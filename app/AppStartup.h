@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 namespace orkal::db {
@@ -41,4 +40,4 @@ private:
 // The whole program: start, then the window event loop until shutdown.
 int RunWorkstation(int argc, char** argv);
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -88,7 +88,8 @@ void ReceiptEditing::DropSumDiscounts(int row) {
         m_model.SetPositionDiscount(row, "N", "");
 }
 
-std::optional<ReceiptEditing::Entry> ReceiptEditing::ReadEntry(const QString& display, EntryOutcome& outcome) const {
+std::optional<ReceiptEditing::Entry> ReceiptEditing::ReadEntry(const QString& display,
+                                                               EntryOutcome& outcome) const {
     const auto value = DisplayNumber(display);
     if (!value) {
         Warn(kBadDisplayCaption, kBadDisplay);

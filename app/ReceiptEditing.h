@@ -3,7 +3,6 @@
 #include "app/ReceiptModel.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace orkal::app {

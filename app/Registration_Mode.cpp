@@ -2,8 +2,8 @@
 
 #include "app/GoodsGrid.h"
 #include "app/uLockedMessage.h"
-#include "db/uDataModule.h"
 #include "db/UpgradeSchema.h"
+#include "db/uDataModule.h"
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cmath>
 
 namespace orkal::app {
@@ -29,7 +28,9 @@ void SetColouredText(QLabel* label, const QString& text, const char* colour) {
     label->setStyleSheet(QString("color: %1;").arg(colour));
 }
 
-double ScaleFactor(int size, int design) { return std::round(double(size) / design * 1000.0) / 1000.0; }
+double ScaleFactor(int size, int design) {
+    return std::round(double(size) / design * 1000.0) / 1000.0;
+}
 
 void SetFontSize(QWidget* w, double size) {
     QFont f = w->font();
@@ -37,7 +38,7 @@ void SetFontSize(QWidget* w, double size) {
     w->setFont(f);
 }
 
-}  // namespace
+} // namespace
 
 TfmReg::TfmReg(SalesScreenEnvironment env, QWidget* parent) : QMainWindow(parent), m_env(std::move(env)) {
     if (!m_env.terminate)
@@ -101,7 +102,9 @@ void TfmReg::SetReceiptDiscountKind(const QString& kind) {
     m_receipt->Model().SetSide(0, kSlotReceiptDiscountKind, kind);
 }
 
-QString TfmReg::OwnEmail() const { return m_view.edOwnEmail->text(); }
+QString TfmReg::OwnEmail() const {
+    return m_view.edOwnEmail->text();
+}
 
 void TfmReg::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -158,7 +161,8 @@ void TfmReg::LayoutSalesScreen() {
     for (QWidget* w : {m_view.lblKKTCaption, m_view.lblKKT, m_view.Label4, m_view.lblUser, m_view.Label9,
                        m_view.lblTaxSystem, m_view.lblPSR})
         SetFontSize(w, 11 * vertical);
-    for (QWidget* w : {m_view.lblChekItogo, m_view.lblItogoCaption, m_view.lblDiscount, m_view.lblDiscountCaption})
+    for (QWidget* w :
+         {m_view.lblChekItogo, m_view.lblItogoCaption, m_view.lblDiscount, m_view.lblDiscountCaption})
         SetFontSize(w, 20 * vertical);
     SetFontSize(m_view.lblOperationType, 14 * vertical);
     SetFontSize(m_view.lblVvod, 20 * vertical);
@@ -310,4 +314,4 @@ bool TfmReg::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

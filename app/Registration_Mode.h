@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QMutex>
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 
@@ -31,7 +30,7 @@ struct SalesScreenEnvironment {
     MarkTypeNameFn markTypeName = [](int code) { return QString::number(code); };
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};
-    std::function<void()> terminate;  // default: quit the application
+    std::function<void()> terminate; // default: quit the application
 };
 
 // The sales screen: a single long-lived window that owns the open receipt.
@@ -107,4 +106,4 @@ private:
     MarkTypeSet m_onlineCheckTypes, m_offlineCheckTypes;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

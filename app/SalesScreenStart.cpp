@@ -62,7 +62,7 @@ TAPIOptions ReadApiOptions(db::TDataModule1& module) {
     return api;
 }
 
-}  // namespace
+} // namespace
 
 StartSettings ReadStartSettings(db::TDataModule1& module, const MarkTypeNameFn& markTypeName) {
     StartSettings s;
@@ -75,4 +75,4 @@ StartSettings ReadStartSettings(db::TDataModule1& module, const MarkTypeNameFn& 
     return s;
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace orkal::db {
@@ -16,7 +15,7 @@ namespace orkal::app {
 // Everything the sales screen's first show takes from the database and the settings.
 struct StartSettings {
     MarkTypeSet onlineCheckTypes, offlineCheckTypes;
-    QString markTypeHint;  // one line per mark type checked in permissive mode
+    QString markTypeHint; // one line per mark type checked in permissive mode
     TAPIOptions api;
     QString email;
     int taxSystem = 0;
@@ -31,4 +30,4 @@ using MarkTypeNameFn = std::function<QString(int code)>;
 // operation type. A setting that cannot be read counts as empty.
 StartSettings ReadStartSettings(db::TDataModule1& module, const MarkTypeNameFn& markTypeName);
 
-}  // namespace orkal::app
+} // namespace orkal::app

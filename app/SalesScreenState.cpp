@@ -52,4 +52,4 @@ bool WantsRegisterAutoConnect(const QString& portOption, bool driverServiceRunni
     return driverServiceRunning && portOption.left(3).compare("COM", Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

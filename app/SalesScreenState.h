@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QString>
-
 #include <bitset>
 
 namespace orkal::app {
 
 // Operation types of a receipt, 1-based as the register numbers them.
 enum OperationType { kIncome = 1, kIncomeReturn = 2, kExpense = 3, kExpenseReturn = 4 };
-QString OperationTypeName(int type);  // "Приход", ...; empty outside 1..4
+QString OperationTypeName(int type); // "Приход", ...; empty outside 1..4
 // The option "OperDefault" read as the start rule wants it: anything outside 1..4 is 1.
 int OperationTypeFromOption(const QString& value);
 
@@ -49,4 +48,4 @@ bool WantsRegisterAutoConnect(const QString& portOption, bool driverServiceRunni
 
 using MarkTypeSet = std::bitset<256>;
 
-}  // namespace orkal::app
+} // namespace orkal::app

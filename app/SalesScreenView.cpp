@@ -22,8 +22,7 @@
 namespace orkal::app {
 namespace {
 
-template <class W>
-W* Named(W* widget, const char* name) {
+template <class W> W* Named(W* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -323,13 +322,12 @@ QFrame* BuildBottomPanel(SalesScreenView& v) {
     return v.bottomPanel;
 }
 
-}  // namespace
-
+} // namespace
 
 QList<QWidget*> SalesScreenView::LockedControls() const {
-    return {btnBarcode,     btnCode,          btnFreePrice, btnCloseCheck, btnFindName, BitBtn1,  BitBtn2,
-            btnPosDelete,   btnCheckDelete,   btnPosDiscount, btnCheckDiscount, btnTelefon, Label3,
-            lblOperationType, GoodsGrid};
+    return {btnBarcode,       btnCode,    btnFreePrice, btnCloseCheck,    btnFindName,
+            BitBtn1,          BitBtn2,    btnPosDelete, btnCheckDelete,   btnPosDiscount,
+            btnCheckDiscount, btnTelefon, Label3,       lblOperationType, GoodsGrid};
 }
 
 SalesScreenView BuildSalesScreen(QMainWindow& window) {
@@ -353,4 +351,4 @@ SalesScreenView BuildSalesScreen(QMainWindow& window) {
     return v;
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

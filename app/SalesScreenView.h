@@ -21,7 +21,8 @@ class TGoodsGrid;
 struct SalesScreenView {
     // top panel
     QFrame* topPanel = nullptr;
-    QLabel *lblKKTCaption = nullptr, *lblKKT = nullptr, *Label4 = nullptr, *lblUser = nullptr, *lblINN = nullptr;
+    QLabel *lblKKTCaption = nullptr, *lblKKT = nullptr, *Label4 = nullptr, *lblUser = nullptr,
+           *lblINN = nullptr;
     QLabel *imgScaleOn = nullptr, *imgScaleOff = nullptr;
     QLabel *lblPSR = nullptr, *Label9 = nullptr, *lblTaxSystem = nullptr, *lblClock = nullptr;
     // right column
@@ -32,10 +33,12 @@ struct SalesScreenView {
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *btnFindName = nullptr;
     // centre
     TGoodsGrid* GoodsGrid = nullptr;
-    QLabel *lblDiscountCaption = nullptr, *lblDiscount = nullptr, *lblItogoCaption = nullptr, *lblChekItogo = nullptr;
+    QLabel *lblDiscountCaption = nullptr, *lblDiscount = nullptr, *lblItogoCaption = nullptr,
+           *lblChekItogo = nullptr;
     // bottom
     QFrame* bottomPanel = nullptr;
-    QLabel *lblBuyerCaption = nullptr, *lblBuyerName = nullptr, *lblBuyerInnCaption = nullptr, *lblBuyerInn = nullptr;
+    QLabel *lblBuyerCaption = nullptr, *lblBuyerName = nullptr, *lblBuyerInnCaption = nullptr,
+           *lblBuyerInn = nullptr;
     QLabel* lblFPD = nullptr;
     QLineEdit* edFPD = nullptr;
     QPushButton* btnTelefon = nullptr;
@@ -44,7 +47,7 @@ struct SalesScreenView {
     QCheckBox* chLE = nullptr;
     QPushButton* btnLE = nullptr;
     QLabel* lblVvod = nullptr;
-    QLabel *lblVvodBegin = nullptr, *lblVvodBeginEng = nullptr;  // hidden scanner buffers
+    QLabel *lblVvodBegin = nullptr, *lblVvodBeginEng = nullptr; // hidden scanner buffers
     QFrame *Panel45 = nullptr, *Panel43 = nullptr;
     QPushButton *btnBarcode = nullptr, *btnCode = nullptr, *btnFreePrice = nullptr, *btnScale = nullptr;
     QPushButton* btnCloseCheck = nullptr;
@@ -54,12 +57,13 @@ struct SalesScreenView {
     QLabel* StatusPanel2 = nullptr;
 
     // main menu
-    QMenu *MDocument = nullptr, *MDataBase = nullptr, *M_KKT = nullptr, *MReports = nullptr, *MService = nullptr;
+    QMenu *MDocument = nullptr, *MDataBase = nullptr, *M_KKT = nullptr, *MReports = nullptr,
+          *MService = nullptr;
     QAction *MReAuthor = nullptr, *MWorkPlaceLock = nullptr, *MAppClose = nullptr;
     QAction *MCashCheck = nullptr, *MUsersDB = nullptr, *MPriceTagPrint = nullptr, *MOptions = nullptr;
     QAction *M_FullPay = nullptr, *M_PrePayFull = nullptr, *M_PrePayPart = nullptr, *M_Advance = nullptr;
-    QList<QAction*> operationItems;  // MPrihod .. MRashodBack
-    QList<QAction*> taxSystemItems;  // M_OSN .. M_Patent
+    QList<QAction*> operationItems; // MPrihod .. MRashodBack
+    QList<QAction*> taxSystemItems; // M_OSN .. M_Patent
 
     // Widgets the workplace lock disables, in one list.
     QList<QWidget*> LockedControls() const;
@@ -70,4 +74,4 @@ struct SalesScreenView {
 // Creates every control of the sales screen inside the window.
 SalesScreenView BuildSalesScreen(QMainWindow& window);
 
-}  // namespace orkal::app
+} // namespace orkal::app

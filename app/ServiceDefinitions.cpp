@@ -22,12 +22,12 @@ void RegisterWorkstationServices(const db::DatabaseSettings& database, const Dri
     const QString address = database.address;
     platform::RegisterService(kDatabaseServiceName,
                               {[address] { return platform::FirebirdEngineAvailable(address); },
-                               [address] { return platform::FirebirdEngineAvailable(address); }, [] { return false; }});
+                               [address] { return platform::FirebirdEngineAvailable(address); },
+                               [] { return false; }});
     platform::RegisterService(
-        kDriverServiceName,
-        {[driver] { return QFileInfo(driver.program).isExecutable(); },
-         [] { return platform::TcpPortAnswers("127.0.0.1", kDriverPort, 300); },
-         [driver] { return platform::StartDetached(driver.program, driver.arguments); }});
+        kDriverServiceName, {[driver] { return QFileInfo(driver.program).isExecutable(); },
+                             [] { return platform::TcpPortAnswers("127.0.0.1", kDriverPort, 300); },
+                             [driver] { return platform::StartDetached(driver.program, driver.arguments); }});
 }
 
-}  // namespace orkal::app
+} // namespace orkal::app

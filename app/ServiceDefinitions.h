@@ -22,4 +22,4 @@ struct DriverServiceSettings {
 // engine for the configured address, and the register driver program on its local port.
 void RegisterWorkstationServices(const db::DatabaseSettings& database, const DriverServiceSettings& driver);
 
-}  // namespace orkal::app
+} // namespace orkal::app

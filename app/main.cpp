@@ -1,3 +1,5 @@
 #include "app/AppStartup.h"
 
-int main(int argc, char** argv) { return orkal::app::RunWorkstation(argc, argv); }
+int main(int argc, char** argv) {
+    return orkal::app::RunWorkstation(argc, argv);
+}

@@ -21,7 +21,7 @@ public:
 
     QString Text() const;
     int FontSize() const;
-    void Tick();  // what the timer does every interval
+    void Tick(); // what the timer does every interval
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,4 +34,4 @@ private:
     bool m_russianNext = true;
 };
 
-}  // namespace orkal::app
+} // namespace orkal::app

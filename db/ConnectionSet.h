@@ -36,4 +36,4 @@ struct ConnectionSet {
     }
 };
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -34,4 +34,4 @@ DatabaseSettings DatabaseSettings::Load(const QString& dataFolder) {
     return s;
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

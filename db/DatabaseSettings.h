@@ -12,7 +12,7 @@ struct DatabaseSettings {
     static constexpr const char* kDefaultUser = "SYSDBA";
     static constexpr const char* kDefaultPassword = "dbpass911";
 
-    QString address;  // file path (embedded engine) or "host:/path" (server)
+    QString address; // file path (embedded engine) or "host:/path" (server)
     QString user = kDefaultUser;
     QString password = kDefaultPassword;
 
@@ -25,4 +25,4 @@ struct DatabaseSettings {
     static QString DefaultDatabaseFile(const QString& dataFolder);
 };
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -262,8 +262,10 @@ const CountryRow kCountries[] = {
     {"898", "ЛНР"},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const CountryRow> OksmCountries() { return kCountries; }
+std::span<const CountryRow> OksmCountries() {
+    return kCountries;
+}
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -16,9 +16,11 @@ QString TrimBlanksAndControls(const QString& text) {
 namespace {
 
 // Locale-aware upper casing folds Cyrillic names too.
-QString LookupKey(const QString& name) { return name.toUpper(); }
+QString LookupKey(const QString& name) {
+    return name.toUpper();
+}
 
-}  // namespace
+} // namespace
 
 QString OptionsStore::GetOption(const QString& name) {
     auto& q = m_set.query;
@@ -61,4 +63,4 @@ bool OptionsStore::SetOption(const QString& name, const QString& value) {
     }
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

@@ -26,4 +26,4 @@ private:
 // legacy file reader do.
 QString TrimBlanksAndControls(const QString& text);
 
-}  // namespace orkal::db
+} // namespace orkal::db

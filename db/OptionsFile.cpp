@@ -31,4 +31,4 @@ QString ReadOptionsFile(const QString& key, int mode, QChar delimiter, const QSt
     return {};
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

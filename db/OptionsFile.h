@@ -16,4 +16,4 @@ inline constexpr QChar kOptionsDelimiter = QChar(0x00A4);
 QString ReadOptionsFile(const QString& key, int mode = 0, QChar delimiter = kOptionsDelimiter,
                         const QString& path = kOptionsFileName);
 
-}  // namespace orkal::db
+} // namespace orkal::db

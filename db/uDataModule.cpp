@@ -14,8 +14,12 @@ namespace {
 TDataModule1* g_dataModule = nullptr;
 }
 
-TDataModule1* DataModule1() { return g_dataModule; }
-void SetDataModule1(TDataModule1* module) { g_dataModule = module; }
+TDataModule1* DataModule1() {
+    return g_dataModule;
+}
+void SetDataModule1(TDataModule1* module) {
+    g_dataModule = module;
+}
 
 TDataModule1::TDataModule1(DatabaseSettings settings) : m_settings(std::move(settings)) {
     const auto params = m_settings.ConnectParams();
@@ -68,4 +72,4 @@ bool TDataModule1::Connect(QString* error) {
     }
 }
 
-}  // namespace orkal::db
+} // namespace orkal::db

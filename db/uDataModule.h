@@ -20,19 +20,19 @@ public:
     const DatabaseSettings& Settings() const { return m_settings; }
 
     // Creates the database file when it is missing (or empty), then connects the main set; a
-    // database without tables of its own is brought to the full schema with its reference data. False with a readable reason when that fails; the
-    // module stays usable without a connection and can try again. An existing file that is not
-    // a database is never overwritten.
+    // database without tables of its own is brought to the full schema with its reference data. False with a
+    // readable reason when that fails; the module stays usable without a connection and can try again. An
+    // existing file that is not a database is never overwritten.
     bool Connect(QString* error = nullptr);
     bool IsConnected() const { return m_main.database.IsConnected(); }
     void DisconnectAll() noexcept;
 
-    ConnectionSet& Main() { return m_main; }      // almost every statement, writes, the upgrade
-    ConnectionSet& Set2() { return m_set2; }      // second read-only lists
-    ConnectionSet& Set3() { return m_set3; }      // editable working lists
-    ConnectionSet& Set4() { return m_set4; }      // settings store and the settings dialog
-    ConnectionSet& Set5() { return m_set5; }      // host list read on the main thread
-    ConnectionSet& SetApi() { return m_setApi; }  // host list of the background thread
+    ConnectionSet& Main() { return m_main; }     // almost every statement, writes, the upgrade
+    ConnectionSet& Set2() { return m_set2; }     // second read-only lists
+    ConnectionSet& Set3() { return m_set3; }     // editable working lists
+    ConnectionSet& Set4() { return m_set4; }     // settings store and the settings dialog
+    ConnectionSet& Set5() { return m_set5; }     // host list read on the main thread
+    ConnectionSet& SetApi() { return m_setApi; } // host list of the background thread
 
     QString GetOption(const QString& name) { return m_options.GetOption(name); }
     bool SetOption(const QString& name, const QString& value) { return m_options.SetOption(name, value); }
@@ -50,4 +50,4 @@ private:
 TDataModule1* DataModule1();
 void SetDataModule1(TDataModule1* module);
 
-}  // namespace orkal::db
+} // namespace orkal::db

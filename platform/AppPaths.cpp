@@ -18,4 +18,4 @@ QString ProgramFolder() {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -9,4 +9,4 @@ QString DataFolder();
 // The folder of the running program (where vt_inecrman lives beside orkal).
 QString ProgramFolder();
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

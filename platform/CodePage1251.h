@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 namespace orkal::platform {
@@ -19,4 +18,4 @@ std::optional<QByteArray> ToCp1251(const QString& text);
 // Replaces what cannot be represented with '?'; for display-only paths such as logs.
 QByteArray ToCp1251Lossy(const QString& text);
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

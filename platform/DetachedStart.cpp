@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -26,7 +25,7 @@ bool StartDetached(const QString& program, const QStringList& arguments) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    int report[2];  // the grandchild writes errno here when exec fails; closes on a good exec
+    int report[2]; // the grandchild writes errno here when exec fails; closes on a good exec
     if (pipe2(report, O_CLOEXEC) != 0)
         return false;
     const pid_t child = fork();
@@ -65,7 +64,7 @@ bool StartDetached(const QString& program, const QStringList& arguments) {
         got = read(report[0], &execError, sizeof execError);
     } while (got < 0 && errno == EINTR);
     close(report[0]);
-    return got == 0;  // closed by a successful exec
+    return got == 0; // closed by a successful exec
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

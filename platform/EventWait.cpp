@@ -13,7 +13,8 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     while (!done()) {
         if (timeoutMs >= 0 && clock.elapsed() >= timeoutMs)
             return false;
-        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
@@ -24,4 +25,4 @@ void WaitForFlag(const std::atomic<bool>& flag) {
     WaitUntil([&] { return flag.load(); });
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -10,4 +10,4 @@ void WaitForFlag(const std::atomic<bool>& flag);
 // Same for any condition; returns false when timeoutMs (>= 0) passed first.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = -1);
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -34,8 +34,8 @@ constexpr ButtonMap kButtons[] = {{MessageButton::Ok, QMessageBox::Ok},
 class WindowResponder final : public MessageResponder {
 public:
     MessageButton ShowMessage(const MessageRequest& request) override {
-        QMessageBox box(IconOf(request.kind), request.caption, DisplayText(request.text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+        QMessageBox box(IconOf(request.kind), request.caption, DisplayText(request.text),
+                        QMessageBox::NoButton, QApplication::activeWindow());
         for (const auto& b : kButtons) {
             if (request.buttons.testFlag(b.ours)) {
                 QAbstractButton* button = box.addButton(b.qt);
@@ -62,7 +62,7 @@ public:
 WindowResponder g_windowResponder;
 MessageResponder* g_responder = &g_windowResponder;
 
-}  // namespace
+} // namespace
 
 QString DisplayText(const QString& text) {
     QString out = text;
@@ -72,9 +72,13 @@ QString DisplayText(const QString& text) {
     return out;
 }
 
-MessageButton ShowMessage(const MessageRequest& request) { return g_responder->ShowMessage(request); }
+MessageButton ShowMessage(const MessageRequest& request) {
+    return g_responder->ShowMessage(request);
+}
 
-int RunModal(QDialog& dialog) { return g_responder->RunModal(dialog); }
+int RunModal(QDialog& dialog) {
+    return g_responder->RunModal(dialog);
+}
 
 void ShowError(const QString& text, const QString& caption) {
     ShowMessage({MessageKind::Error, caption, text, MessageButton::Ok, MessageButton::Ok});
@@ -99,4 +103,4 @@ MessageResponder* SetMessageResponder(MessageResponder* responder) {
     return previous;
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -2,7 +2,6 @@
 
 #include <QFlags>
 #include <QString>
-
 #include <functional>
 
 class QDialog;
@@ -16,8 +15,8 @@ Q_DECLARE_FLAGS(MessageButtons, MessageButton)
 
 struct MessageRequest {
     MessageKind kind = MessageKind::Information;
-    QString caption;  // the system's boxes mostly have none
-    QString text;     // shown as given; "\r\n" becomes a line break
+    QString caption; // the system's boxes mostly have none
+    QString text;    // shown as given; "\r\n" becomes a line break
     MessageButtons buttons = MessageButton::Ok;
     MessageButton defaultButton = MessageButton::Ok;
 };
@@ -48,6 +47,6 @@ MessageResponder* SetMessageResponder(MessageResponder* responder);
 // Text as a window shows it: "\r\n" and "\n\r" pairs become one line break.
 QString DisplayText(const QString& text);
 
-}  // namespace orkal::platform
+} // namespace orkal::platform
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(orkal::platform::MessageButtons)

@@ -18,7 +18,7 @@ ServiceDefinition Lookup(const QString& name) {
     return Registry().value(name.toLower());
 }
 
-}  // namespace
+} // namespace
 
 void RegisterService(const QString& name, ServiceDefinition definition) {
     QMutexLocker lock(&g_mutex);
@@ -54,4 +54,4 @@ bool TcpPortAnswers(const QString& host, quint16 port, int timeoutMs) {
     return connected;
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace orkal::platform {
@@ -11,7 +10,7 @@ namespace orkal::platform {
 struct ServiceDefinition {
     std::function<bool()> exists;
     std::function<bool()> running;
-    std::function<bool()> start;  // asks for a start; true when the request was accepted
+    std::function<bool()> start; // asks for a start; true when the request was accepted
 };
 
 // Tells how a named service is checked and started on this machine.
@@ -28,4 +27,4 @@ bool EnsureServiceRunning(const QString& name);
 bool TcpPortAnswers(const QString& host, quint16 port, int timeoutMs);
 bool StartDetached(const QString& program, const QStringList& arguments);
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -19,7 +19,7 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::TryBecomePrimary() {
     QDir().mkpath(m_folder);
     m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(m_key + ".lock"));
-    m_lock->setStaleLockTime(0);  // a crashed instance's lock is stale once its process is gone
+    m_lock->setStaleLockTime(0); // a crashed instance's lock is stale once its process is gone
     if (!m_lock->tryLock(100)) {
         QLocalSocket socket;
         socket.connectToServer(m_key);
@@ -30,7 +30,7 @@ bool SingleInstance::TryBecomePrimary() {
         }
         return false;
     }
-    QLocalServer::removeServer(m_key);  // leftover of a crashed instance
+    QLocalServer::removeServer(m_key); // leftover of a crashed instance
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->listen(m_key);
@@ -47,4 +47,4 @@ bool SingleInstance::TryBecomePrimary() {
     return true;
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <memory>
 
 class QLocalServer;
@@ -32,4 +31,4 @@ private:
     QLocalServer* m_server = nullptr;
 };
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -10,4 +10,4 @@ namespace orkal::platform {
 // one found in place but otherwise keep the process alive.
 void HandleTerminationSignals(std::function<void()> onSignal);
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

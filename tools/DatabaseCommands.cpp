@@ -4,7 +4,6 @@
 #include "platform/AppPaths.h"
 
 #include <QFileInfo>
-
 #include <iostream>
 
 namespace orkal::tools {
@@ -28,7 +27,7 @@ db::DatabaseSettings SettingsFor(ToolContext& ctx) {
     return settings;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<db::TDataModule1> OpenDatabase(ToolContext& ctx) {
     auto module = std::make_unique<db::TDataModule1>(SettingsFor(ctx));
@@ -81,4 +80,4 @@ int RunOption(ToolContext& ctx) {
     return kExitUsage;
 }
 
-}  // namespace orkal::tools
+} // namespace orkal::tools

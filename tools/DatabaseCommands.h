@@ -15,4 +15,4 @@ std::unique_ptr<db::TDataModule1> OpenDatabase(ToolContext& ctx);
 int RunDbCreate(ToolContext& ctx);
 int RunOption(ToolContext& ctx);
 
-}  // namespace orkal::tools
+} // namespace orkal::tools

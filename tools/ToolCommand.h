@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <functional>
 #include <iosfwd>
 
@@ -25,4 +24,4 @@ struct ToolCommand {
 
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitDatabase = 3 };
 
-}  // namespace orkal::tools
+} // namespace orkal::tools

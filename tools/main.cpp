@@ -1,11 +1,10 @@
 // orkal-tool: service commands for engineers, sharing the workstation's libraries.
+#include "marking/MarkFormatCommand.h"
 #include "tools/DatabaseCommands.h"
 #include "tools/SchemaCommands.h"
 #include "tools/ToolCommand.h"
-#include "marking/MarkFormatCommand.h"
 
 #include <QCoreApplication>
-
 #include <iostream>
 
 using namespace orkal::tools;
@@ -13,9 +12,12 @@ using namespace orkal::tools;
 namespace {
 
 const ToolCommand kCommands[] = {
-    {"db-create", "db-create [--database PATH]            create a new database with the full schema", RunDbCreate},
-    {"db-upgrade", "db-upgrade [--database PATH]           bring a database to the current schema", RunDbUpgrade},
-    {"demo-catalogue", "demo-catalogue [--goods N] [--database PATH]   fill an empty catalogue with a demo shop",
+    {"db-create", "db-create [--database PATH]            create a new database with the full schema",
+     RunDbCreate},
+    {"db-upgrade", "db-upgrade [--database PATH]           bring a database to the current schema",
+     RunDbUpgrade},
+    {"demo-catalogue",
+     "demo-catalogue [--goods N] [--database PATH]   fill an empty catalogue with a demo shop",
      RunDemoCatalogue},
     {"option", "option get NAME | set NAME VALUE [--database PATH]   read or write a setting", RunOption},
     {"mark-format", "mark-format TYPE CODE                   how a marking code is read (JSON)",
@@ -34,7 +36,7 @@ int Usage(std::ostream& out, int exitCode = kExitUsage) {
     return exitCode;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -26,7 +25,7 @@ int RunChild(int argc, char** argv, const QElapsedTimer& sinceMain) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceMain;
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
 
     const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
     std::vector<double> inside, whole;
-    for (int i = 0; i <= runs; ++i) {  // run 0 creates the database and is not counted
+    for (int i = 0; i <= runs; ++i) { // run 0 creates the database and is not counted
         QProcess child;
         child.setProcessEnvironment(env);
         QElapsedTimer clock;

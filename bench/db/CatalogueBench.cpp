@@ -185,12 +185,14 @@ void BM_NameSearchContains(benchmark::State& state) {
     QString sql = kNameSearch;
     sql.replace("SELECT GOOD_ID,", "SELECT GOODS.GOOD_ID,")
         .replace("FROM GOODS LEFT JOIN", QString("FROM %1 LEFT JOIN").arg(db::kNameKeyJoin));
-    NameSearchContains(state, sql + db::kNameKeyContains + " ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+    NameSearchContains(state,
+                       sql + db::kNameKeyContains + " ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
 }
 // Upper-casing every name during the scan, for comparison.
 void BM_NameSearchContainsUpperEveryName(benchmark::State& state) {
-    NameSearchContains(state, kNameSearch +
-                                  "UPPER(GOOD_NAME) LIKE ? ESCAPE '¤' ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+    NameSearchContains(
+        state,
+        kNameSearch + "UPPER(GOOD_NAME) LIKE ? ESCAPE '¤' ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
 }
 BENCHMARK(BM_NameSearchContains)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearchContainsUpperEveryName)->Iterations(1)->Unit(benchmark::kMillisecond);

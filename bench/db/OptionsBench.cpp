@@ -1,9 +1,8 @@
 // GetOption on a warm connection.
 #include "db/uDataModule.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 static void BM_GetOption(benchmark::State& state) {
     QTemporaryDir dir;
@@ -15,7 +14,7 @@ static void BM_GetOption(benchmark::State& state) {
     for (int i = 0; i < 40; ++i)
         module.SetOption(QString("Setting%1").arg(i), QString::number(i));
     module.SetOption("TaxSystem", "2");
-    module.GetOption("TaxSystem");  // warm: attached, statement prepared
+    module.GetOption("TaxSystem"); // warm: attached, statement prepared
     for (auto _ : state)
         benchmark::DoNotOptimize(module.GetOption("taxsystem"));
 }

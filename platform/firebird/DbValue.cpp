@@ -95,4 +95,4 @@ QByteArray DbValue::AsBytes() const {
     return AsString().toUtf8();
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

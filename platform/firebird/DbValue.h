@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-
 #include <cstdint>
 #include <variant>
 
@@ -15,7 +14,7 @@ namespace orkal::platform {
 struct ScaledInt {
     std::int64_t value = 0;
     int scale = 0;
-    QString ToText() const;  // "12.30" for {1230, -2}
+    QString ToText() const; // "12.30" for {1230, -2}
     bool operator==(const ScaledInt&) const = default;
 };
 
@@ -68,4 +67,4 @@ private:
     Storage m_value;
 };
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -7,7 +7,9 @@ Firebird::IMaster* Master() {
     return master;
 }
 
-Firebird::IUtil* Util() { return Master()->getUtilInterface(); }
+Firebird::IUtil* Util() {
+    return Master()->getUtilInterface();
+}
 
 QString FormatStatus(Firebird::IStatus* status) {
     char buffer[2048];
@@ -16,4 +18,4 @@ QString FormatStatus(Firebird::IStatus* status) {
     return QString::fromLocal8Bit(buffer).trimmed();
 }
 
-}  // namespace orkal::platform::fb
+} // namespace orkal::platform::fb

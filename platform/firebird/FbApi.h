@@ -5,7 +5,6 @@
 #include "platform/firebird/DbError.h"
 
 #include <firebird/Interface.h>
-
 #include <utility>
 
 namespace orkal::platform::fb {
@@ -17,8 +16,7 @@ Firebird::IUtil* Util();
 QString FormatStatus(Firebird::IStatus* status);
 
 // Runs fn(ThrowStatusWrapper*) and turns the engine's exception into DbError.
-template <class Fn>
-auto Call(Fn&& fn) {
+template <class Fn> auto Call(Fn&& fn) {
     Firebird::ThrowStatusWrapper status(Master()->getStatus());
     struct Dispose {
         Firebird::ThrowStatusWrapper& s;
@@ -31,4 +29,4 @@ auto Call(Fn&& fn) {
     }
 }
 
-}  // namespace orkal::platform::fb
+} // namespace orkal::platform::fb

@@ -3,7 +3,6 @@
 #include "platform/firebird/FbApi.h"
 
 #include <QRegularExpression>
-
 #include <atomic>
 
 namespace orkal::platform {
@@ -18,7 +17,9 @@ bool IsServerAddress(const QString& address) {
 
 FbDatabase::FbDatabase() = default;
 FbDatabase::FbDatabase(FbConnectParams params) : m_params(std::move(params)) {}
-FbDatabase::~FbDatabase() { Disconnect(); }
+FbDatabase::~FbDatabase() {
+    Disconnect();
+}
 
 void FbDatabase::SetParams(FbConnectParams params) {
     Disconnect();
@@ -61,12 +62,14 @@ IAttachment* OpenAttachment(const FbConnectParams& params, bool creating) {
             }
         } release{dpb, provider};
         const QByteArray path = params.address.toLocal8Bit();
-        return creating ? provider->createDatabase(st, path.constData(), dpb->getBufferLength(st), dpb->getBuffer(st))
-                        : provider->attachDatabase(st, path.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+        return creating ? provider->createDatabase(st, path.constData(), dpb->getBufferLength(st),
+                                                   dpb->getBuffer(st))
+                        : provider->attachDatabase(st, path.constData(), dpb->getBufferLength(st),
+                                                   dpb->getBuffer(st));
     });
 }
 
-}  // namespace
+} // namespace
 
 void FbDatabase::Connect() {
     if (IsConnected())
@@ -103,8 +106,8 @@ void FbDatabase::StartTransaction() {
         return;
     static const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                          isc_tpb_rec_version, isc_tpb_nowait};
-    m_transaction =
-        fb::Call([&](ThrowStatusWrapper* st) { return m_attachment->startTransaction(st, sizeof kTpb, kTpb); });
+    m_transaction = fb::Call(
+        [&](ThrowStatusWrapper* st) { return m_attachment->startTransaction(st, sizeof kTpb, kTpb); });
 }
 
 ITransaction* FbDatabase::ActiveTransaction() {
@@ -116,7 +119,7 @@ void FbDatabase::Commit() {
     if (!m_transaction)
         return;
     fb::Call([&](ThrowStatusWrapper* st) { m_transaction->commit(st); });
-    m_transaction = nullptr;  // commit releases the interface
+    m_transaction = nullptr; // commit releases the interface
 }
 
 void FbDatabase::CommitRetaining() {
@@ -149,4 +152,4 @@ void FbDatabase::RollbackQuietly() noexcept {
     }
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -3,14 +3,13 @@
 #include "platform/firebird/DbError.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 
 namespace Firebird {
 class IAttachment;
 class ITransaction;
-}  // namespace Firebird
+} // namespace Firebird
 
 namespace orkal::platform {
 
@@ -19,7 +18,7 @@ struct FbConnectParams {
     QString address;
     QString user = "SYSDBA";
     QString password;
-    int pageSize = 8192;  // used only when creating
+    int pageSize = 8192; // used only when creating
     // Sets the database's write mode on attach: 1 synchronous (safe against power loss), 0
     // asynchronous (for bulk loads, switched back afterwards); -1 leaves it as it is.
     int forcedWrites = -1;
@@ -43,8 +42,8 @@ public:
     void SetParams(FbConnectParams params);
     const FbConnectParams& Params() const { return m_params; }
 
-    void Connect();   // throws DbError
-    void Create();    // new database, dialect 3, default character set WIN1251; throws DbError
+    void Connect(); // throws DbError
+    void Create();  // new database, dialect 3, default character set WIN1251; throws DbError
     void Disconnect() noexcept;
     bool IsConnected() const { return m_attachment != nullptr; }
     void EnsureConnected() {
@@ -74,4 +73,4 @@ private:
     std::uint64_t m_generation = 0;
 };
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

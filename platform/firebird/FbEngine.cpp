@@ -22,4 +22,4 @@ bool FirebirdEngineAvailable(const QString& address) {
     return plugins && QFileInfo::exists(QDir(QString::fromLocal8Bit(plugins)).filePath("libEngine12.so"));
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -8,4 +8,4 @@ namespace orkal::platform {
 // file path, or the server answers for "host:path".
 bool FirebirdEngineAvailable(const QString& address);
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -29,7 +29,8 @@ QString DecodeText(const char* data, unsigned length, unsigned charset) {
     return QString::fromUtf8(data, length);
 }
 
-void WriteBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id, const QByteArray& bytes) {
+void WriteBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra, ISC_QUAD* id,
+               const QByteArray& bytes) {
     IBlob* blob = att->createBlob(st, tra, id, 0, nullptr);
     for (qsizetype pos = 0; pos < bytes.size(); pos += kMaxSegment) {
         const unsigned chunk = unsigned(std::min<qsizetype>(kMaxSegment, bytes.size() - pos));
@@ -66,11 +67,11 @@ QTime DecodeTime(ISC_TIME time) {
     return QTime(int(h), int(m), int(s), int(frac / 10));
 }
 
-}  // namespace
+} // namespace
 
 struct FbQuery::Impl {
     IStatement* statement = nullptr;
-    std::uint64_t preparedOn = 0;  // attachment generation; a new attachment may reuse the old address
+    std::uint64_t preparedOn = 0; // attachment generation; a new attachment may reuse the old address
     IResultSet* cursor = nullptr;
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuffer;
@@ -102,14 +103,16 @@ void FbQuery::SetSql(const QString& sql) {
     m_sql = sql;
 }
 
-bool FbQuery::IsOpen() const { return m_impl->cursor != nullptr; }
+bool FbQuery::IsOpen() const {
+    return m_impl->cursor != nullptr;
+}
 
 void FbQuery::Close() noexcept {
     if (m_impl->cursor) {
         try {
             fb::Call([&](ThrowStatusWrapper* st) { m_impl->cursor->close(st); });
         } catch (const DbError&) {
-            m_impl->cursor->release();  // the transaction already ended
+            m_impl->cursor->release(); // the transaction already ended
         }
         m_impl->cursor = nullptr;
     }
@@ -125,9 +128,9 @@ void FbQuery::Prepare() {
     const QByteArray sqlBytes = EncodeText(m_sql);
     ITransaction* tra = m_database.ActiveTransaction();
     fb::Call([&](ThrowStatusWrapper* st) {
-        m_impl->statement = m_database.Attachment()->prepare(st, tra, unsigned(sqlBytes.size()),
-                                                              sqlBytes.constData(), 3,
-                                                              IStatement::PREPARE_PREFETCH_METADATA);
+        m_impl->statement =
+            m_database.Attachment()->prepare(st, tra, unsigned(sqlBytes.size()), sqlBytes.constData(), 3,
+                                             IStatement::PREPARE_PREFETCH_METADATA);
         m_impl->preparedOn = m_database.Generation();
         m_impl->statementType = m_impl->statement->getType(st);
         m_impl->outMeta = m_impl->statement->getOutputMetadata(st);
@@ -220,7 +223,8 @@ void BuildInput(ThrowStatusWrapper* st, IStatement* stmt, IAttachment* att, ITra
             const ISC_DATE encoded = util->encodeDate(date->year(), date->month(), date->day());
             std::memcpy(field, &encoded, sizeof encoded);
         } else if (const auto* time = std::get_if<QTime>(&v)) {
-            const ISC_TIME encoded = util->encodeTime(time->hour(), time->minute(), time->second(), time->msec() * 10);
+            const ISC_TIME encoded =
+                util->encodeTime(time->hour(), time->minute(), time->second(), time->msec() * 10);
             std::memcpy(field, &encoded, sizeof encoded);
         } else if (const auto* stamp = std::get_if<QDateTime>(&v)) {
             ISC_TIMESTAMP encoded;
@@ -233,7 +237,7 @@ void BuildInput(ThrowStatusWrapper* st, IStatement* stmt, IAttachment* att, ITra
     }
 }
 
-}  // namespace
+} // namespace
 
 void FbQuery::Open(const std::vector<DbParam>& params) {
     Close();
@@ -247,7 +251,8 @@ void FbQuery::Open(const std::vector<DbParam>& params) {
     fb::Call([&](ThrowStatusWrapper* st) {
         InputMessage input;
         BuildInput(st, m_impl->statement, m_database.Attachment(), tra, params, input);
-        m_impl->cursor = m_impl->statement->openCursor(st, tra, input.meta, input.buffer.data(), m_impl->outMeta, 0);
+        m_impl->cursor =
+            m_impl->statement->openCursor(st, tra, input.meta, input.buffer.data(), m_impl->outMeta, 0);
     });
     Next();
 }
@@ -274,7 +279,8 @@ int FbQuery::Execute(const std::vector<DbParam>& params) {
     const auto affected = fb::Call([&](ThrowStatusWrapper* st) {
         InputMessage input;
         BuildInput(st, m_impl->statement, m_database.Attachment(), tra, params, input);
-        m_impl->statement->execute(st, tra, input.meta, input.buffer.data(), hasOutput ? m_impl->outMeta : nullptr,
+        m_impl->statement->execute(st, tra, input.meta, input.buffer.data(),
+                                   hasOutput ? m_impl->outMeta : nullptr,
                                    hasOutput ? m_impl->outBuffer.data() : nullptr);
         return m_impl->statement->getAffectedRecords(st);
     });
@@ -395,7 +401,9 @@ const DbValue& FbQuery::Field(int index) const {
     return m_row[index];
 }
 
-bool FbQuery::HasField(const QString& name) const { return m_columnNames.contains(name.toUpper()); }
+bool FbQuery::HasField(const QString& name) const {
+    return m_columnNames.contains(name.toUpper());
+}
 
 const DbValue& FbQuery::Field(const QString& name) const {
     const qsizetype index = m_columnNames.indexOf(name.toUpper());
@@ -412,4 +420,4 @@ QString FbQuery::Plan() {
     });
 }
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

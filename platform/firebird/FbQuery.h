@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <vector>
 
@@ -57,4 +56,4 @@ private:
     bool m_eof = true;
 };
 
-}  // namespace orkal::platform
+} // namespace orkal::platform

@@ -31,7 +31,7 @@ TEST_F(WorkplaceLock, PauseLocksAndCashierChangeUnlocks) {
     s.UnlockWorkplace(cashier);
     EXPECT_FALSE(s.IsWorkplaceLocked());
     QCoreApplication::processEvents();
-    EXPECT_EQ(s.LockBanner(), nullptr);  // closed and freed
+    EXPECT_EQ(s.LockBanner(), nullptr); // closed and freed
     for (QWidget* w : s.View().LockedControls())
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(s.View().MDocument->menuAction()->isEnabled());
@@ -62,9 +62,9 @@ TEST_F(WorkplaceLock, WhileLockedOnlyDeleteAndArrowsWork) {
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_TRUE(s.View().lblVvod->text().isEmpty());
 
-    QTest::keyClick(grid, Qt::Key_Up);  // from the first row to the last
+    QTest::keyClick(grid, Qt::Key_Up); // from the first row to the last
     EXPECT_EQ(grid->currentRow(), 2);
-    QTest::keyClick(grid, Qt::Key_Down);  // and round again
+    QTest::keyClick(grid, Qt::Key_Down); // and round again
     EXPECT_EQ(grid->currentRow(), 0);
 
     // Any other key command is swallowed before a control sees it.

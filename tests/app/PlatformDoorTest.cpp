@@ -2,10 +2,8 @@
 #include "platform/EventWait.h"
 #include "platform/MessageBoxes.h"
 
-#include <gtest/gtest.h>
-
 #include <QTimer>
-
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace orkal::platform;
@@ -23,7 +21,7 @@ public:
     MessageButton answer = MessageButton::Yes;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MessageDoor, QuestionsOfferYesAndNoWithNoPreselected) {
     RecordingResponder responder;
@@ -33,12 +31,12 @@ TEST(MessageDoor, QuestionsOfferYesAndNoWithNoPreselected) {
     EXPECT_EQ(responder.last.buttons, MessageButton::Yes | MessageButton::No);
     EXPECT_EQ(responder.last.defaultButton, MessageButton::No);
     EXPECT_EQ(responder.last.caption, "");
-    responder.answer = MessageButton::None;  // a box closed without an answer is no Yes
+    responder.answer = MessageButton::None; // a box closed without an answer is no Yes
     EXPECT_FALSE(AskYesNo("Удалить?"));
 
     ShowError(" Ошибка \r\n");
     EXPECT_EQ(responder.last.kind, MessageKind::Error);
-    EXPECT_EQ(responder.last.text, " Ошибка \r\n");  // texts travel untouched
+    EXPECT_EQ(responder.last.text, " Ошибка \r\n"); // texts travel untouched
     SetMessageResponder(nullptr);
 }
 

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-
 #include <memory>
 
 namespace orkal::testing {
@@ -47,4 +46,4 @@ protected:
     int beforeTerminateCalls = 0;
 };
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

@@ -47,7 +47,8 @@ TEST_F(ShutdownQuestion, ClockShowsDateThreeBlanksAndTime) {
     auto& s = ShowScreen();
     s.UpdateClock();
     static const QRegularExpression format(R"(^\d{2}\.\d{2}\.\d{4}   \d{2}:\d{2}:\d{2}$)");
-    EXPECT_TRUE(format.match(s.View().lblClock->text()).hasMatch()) << s.View().lblClock->text().toStdString();
+    EXPECT_TRUE(format.match(s.View().lblClock->text()).hasMatch())
+        << s.View().lblClock->text().toStdString();
 }
 
 TEST_F(ShutdownQuestion, LayoutScalesWithTheWindow) {

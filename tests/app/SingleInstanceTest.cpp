@@ -1,10 +1,10 @@
 #include "platform/SingleInstance.h"
-#include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
+#include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 using orkal::platform::SingleInstance;
 using orkal::testing::TempFolder;

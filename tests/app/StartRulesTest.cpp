@@ -1,5 +1,4 @@
 #include "SalesScreenFixture.h"
-
 #include "app/SalesScreenState.h"
 
 using namespace orkal;
@@ -9,10 +8,10 @@ class StartRules : public SalesScreenFixture {};
 
 TEST_F(StartRules, OperationTypeFromOperDefault) {
     struct Case {
-        const char* option;  // nullptr: no row at all
+        const char* option; // nullptr: no row at all
         const char* caption;
         bool returnFieldVisible;
-    } cases[] = {{nullptr, "ПРИХОД", false}, {"0", "ПРИХОД", false},          {"5", "ПРИХОД", false},
+    } cases[] = {{nullptr, "ПРИХОД", false}, {"0", "ПРИХОД", false},         {"5", "ПРИХОД", false},
                  {"abc", "ПРИХОД", false},   {"2", "ВОЗВРАТ ПРИХОДА", true}, {"4", "ВОЗВРАТ РАСХОДА", false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(module->SetOption("OperDefault", c.option ? c.option : ""));
@@ -30,11 +29,16 @@ TEST_F(StartRules, TaxSystemCaptionFollowsTheTableAndVatFlag) {
         int code;
         const char* caption;
         const char* colour;
-    } cases[] = {{"8", "0", 0, "не указана", "red"},        {"3", "0", 0, "не указана", "red"},
-                 {"", "0", 0, "не указана", "red"},         {"x", "1", 0, "не указана", "red"},
-                 {"2", "1", 2, "УСН (доход) с НДС", "green"}, {"2", "0", 2, "УСН (доход)", "green"},
-                 {"4", "1", 4, "УСН (доход-расход) с НДС", "green"}, {"32", "1", 32, "Патент", "green"},
-                 {"1", "0", 1, "ОСН (общая)", "green"},     {"16", "0", 16, "ЕСХН", "green"}};
+    } cases[] = {{"8", "0", 0, "не указана", "red"},
+                 {"3", "0", 0, "не указана", "red"},
+                 {"", "0", 0, "не указана", "red"},
+                 {"x", "1", 0, "не указана", "red"},
+                 {"2", "1", 2, "УСН (доход) с НДС", "green"},
+                 {"2", "0", 2, "УСН (доход)", "green"},
+                 {"4", "1", 4, "УСН (доход-расход) с НДС", "green"},
+                 {"32", "1", 32, "Патент", "green"},
+                 {"1", "0", 1, "ОСН (общая)", "green"},
+                 {"16", "0", 16, "ЕСХН", "green"}};
     for (const auto& c : cases) {
         SetOptions({{"TaxSystem", c.taxSystem}, {"USNWithNDS", c.usnWithVat}});
         auto& s = ShowScreen();
@@ -93,7 +97,7 @@ TEST_F(PermissiveModeStart, ChosenMarkTypesFillBothSetsAndTheHint) {
     auto& s = ShowScreen();
     EXPECT_TRUE(s.OnlineCheckTypes().test(2));
     EXPECT_TRUE(s.OnlineCheckTypes().test(17));
-    EXPECT_EQ(s.OnlineCheckTypes().count(), 2u);  // 300 is no byte code
+    EXPECT_EQ(s.OnlineCheckTypes().count(), 2u); // 300 is no byte code
     EXPECT_EQ(s.OfflineCheckTypes(), s.OnlineCheckTypes());
     EXPECT_EQ(s.View().StatusPanel2->toolTip(), "\nТип 2\nТип 17");
 

@@ -1,15 +1,13 @@
 // The workstation as a whole program: what the system and a second start see of it.
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
-
 #include <csignal>
+#include <gtest/gtest.h>
 
 using orkal::testing::TempFolder;
 

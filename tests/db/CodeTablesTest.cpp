@@ -87,7 +87,8 @@ TEST(CodeTables, UnitsByNumberAndImportSpelling) {
     for (int unknown : {5, 1, 13, 254, -1})
         EXPECT_EQ(UnitText(unknown), "???") << unknown;
     EXPECT_FALSE(IsValidUnit(5));
-    EXPECT_EQ(ValidUnitNumbersSql(), "0,10,11,12,20,21,22,30,31,32,40,41,42,50,51,70,71,72,73,80,81,82,83,255");
+    EXPECT_EQ(ValidUnitNumbersSql(),
+              "0,10,11,12,20,21,22,30,31,32,40,41,42,50,51,70,71,72,73,80,81,82,83,255");
     EXPECT_EQ(UnitListText(255), "иное");
     EXPECT_EQ(UnitListText(11), "кг");
     EXPECT_EQ(UnitFromImport("кг"), std::nullopt); // the import upper-cases first

@@ -63,7 +63,7 @@ TEST(DataModule, AnEmptyFileIsAnInterruptedCreationAndIsCreatedAgain) {
 TEST(DataModule, UnreachableServerLeavesTheModuleUsable) {
     TempFolder tmp;
     auto settings = db::DatabaseSettings::Defaults(tmp.Path());
-    settings.address = "127.0.0.1/1:/nowhere/db.fdb";  // nothing listens on port 1
+    settings.address = "127.0.0.1/1:/nowhere/db.fdb"; // nothing listens on port 1
     db::TDataModule1 module(settings);
     QString error;
     EXPECT_FALSE(module.Connect(&error));

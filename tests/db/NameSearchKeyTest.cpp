@@ -1,7 +1,8 @@
 // The upper-cased name copy behind the "contains" search must find exactly what upper-casing
 // every name finds, whoever writes the catalogue and whenever the database was made.
-#include "SchemaDb.h"
 #include "db/NameSearchKey.h"
+
+#include "SchemaDb.h"
 #include "db/UpgradeSchema.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ TEST(NameSearchKey, FollowsEveryChangeToTheCatalogue) {
     AddGood(db, 1, "Молоко «Домик» 3,2%");
     AddGood(db, 2, "Ёжик в тумане, печенье");
     AddGood(db, 3, "Молочная продукция", 0);
-    EXPECT_EQ(KeyRows(db), (QStringList{"1|МОЛОКО «ДОМИК» 3,2%", "2|ЁЖИК В ТУМАНЕ, ПЕЧЕНЬЕ", "3|МОЛОЧНАЯ ПРОДУКЦИЯ"}));
+    EXPECT_EQ(KeyRows(db),
+              (QStringList{"1|МОЛОКО «ДОМИК» 3,2%", "2|ЁЖИК В ТУМАНЕ, ПЕЧЕНЬЕ", "3|МОЛОЧНАЯ ПРОДУКЦИЯ"}));
 
     db.Exec("UPDATE GOODS SET GOOD_NAME = 'Кефир 1%' WHERE GOOD_ID = 1");
     db.Exec("UPDATE GOODS SET GOOD_COUNT = '-2.500' WHERE GOOD_ID = 2");
@@ -48,20 +50,23 @@ TEST(NameSearchKey, FollowsEveryChangeToTheCatalogue) {
 
 TEST(NameSearchKey, ContainsSearchFindsWhatUpperCasingFinds) {
     SchemaDb db(Layout::Current);
-    const char* const names[] = {"Молоко 10% «Домик»", "Молоко 10 процентов", "Сок_яблочный", "Сок яблочный",
-                                 "ёлочная игрушка", "Ёлка", "Кабель ПВС 3x1,5", "кабель-канал",
-                                 "Группа кабелей"};
+    const char* const names[] = {"Молоко 10% «Домик»", "Молоко 10 процентов", "Сок_яблочный",
+                                 "Сок яблочный",       "ёлочная игрушка",     "Ёлка",
+                                 "Кабель ПВС 3x1,5",   "кабель-канал",        "Группа кабелей"};
     int id = 0;
     for (const char* name : names) {
         ++id;
         AddGood(db, id, name, id == 5 ? 0 : 1); // one group row among them: never found
     }
-    const QString upperForm = "SELECT GOODS.GOOD_ID FROM GOODS WHERE GOOD_ISGOOD = 1 AND UPPER(GOOD_NAME) LIKE ? "
-                              "ESCAPE '¤' ORDER BY GOODS.GOOD_ID";
-    const QString keyForm = QString("SELECT GOODS.GOOD_ID FROM %1 WHERE GOOD_ISGOOD = 1 AND %2 ORDER BY GOODS.GOOD_ID")
-                                .arg(db::kNameKeyJoin, db::kNameKeyContains);
+    const QString upperForm =
+        "SELECT GOODS.GOOD_ID FROM GOODS WHERE GOOD_ISGOOD = 1 AND UPPER(GOOD_NAME) LIKE ? "
+        "ESCAPE '¤' ORDER BY GOODS.GOOD_ID";
+    const QString keyForm =
+        QString("SELECT GOODS.GOOD_ID FROM %1 WHERE GOOD_ISGOOD = 1 AND %2 ORDER BY GOODS.GOOD_ID")
+            .arg(db::kNameKeyJoin, db::kNameKeyContains);
     // Patterns as the search builds them: upper-cased, "%" and "_" escaped with "¤".
-    const char* const patterns[] = {"%МОЛОКО%", "%10¤%%", "%¤_%", "%ЁЛ%", "%КАБЕЛ%", "%Ж%", "%%", "%НЕТ ТАКОГО%"};
+    const char* const patterns[] = {"%МОЛОКО%", "%10¤%%", "%¤_%", "%ЁЛ%",
+                                    "%КАБЕЛ%",  "%Ж%",    "%%",   "%НЕТ ТАКОГО%"};
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
         const QStringList expected = db.Rows(upperForm, {QString(pattern)});
@@ -75,7 +80,8 @@ TEST(NameSearchKey, ContainsSearchFindsWhatUpperCasingFinds) {
     q.Close();
     q.SetSql(keyForm);
     q.Open({QString("%МОЛОКО%")});
-    EXPECT_TRUE(q.Plan().contains("GOODS_NAME_KEY NATURAL, GOODS INDEX (PK_GOODS)")) << q.Plan().toStdString();
+    EXPECT_TRUE(q.Plan().contains("GOODS_NAME_KEY NATURAL, GOODS INDEX (PK_GOODS)"))
+        << q.Plan().toStdString();
     q.Close();
 }
 

@@ -1,9 +1,9 @@
 #include "db/OptionsFile.h"
+
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
+#include <gtest/gtest.h>
 
 using orkal::db::ReadOptionsFile;
 using orkal::testing::TempFolder;
@@ -18,7 +18,7 @@ QString WriteFile(const TempFolder& tmp, const QByteArray& bytes) {
     return path;
 }
 
-}  // namespace
+} // namespace
 
 TEST(OptionsFile, KeyMatchesOnItsOwnLengthOnly) {
     TempFolder tmp;
@@ -39,7 +39,8 @@ TEST(OptionsFile, FirstMatchWinsAndKeyIsCaseSensitive) {
 TEST(OptionsFile, ModesSplitAtTheDelimiter) {
     TempFolder tmp;
     // Byte 0xA4 is "¤" in code page 1251; the Cyrillic text is 1251 too.
-    const QString path = WriteFile(tmp, "[Shop] \xCC\xE0\xE3\xE0\xE7\xE8\xED\xA4\xCC\xEE\xF1\xEA\xE2\xE0 \n[One]single\n");
+    const QString path =
+        WriteFile(tmp, "[Shop] \xCC\xE0\xE3\xE0\xE7\xE8\xED\xA4\xCC\xEE\xF1\xEA\xE2\xE0 \n[One]single\n");
     struct Case {
         const char* key;
         int mode;

@@ -6,7 +6,7 @@ class OptionsStore : public DataModuleFixture {};
 
 TEST_F(OptionsStore, MissingAndEmptyAreTheSameState) {
     EXPECT_EQ(module->GetOption("APICheck"), "");
-    EXPECT_TRUE(module->SetOption("APICheck", ""));  // nothing to delete: still success
+    EXPECT_TRUE(module->SetOption("APICheck", "")); // nothing to delete: still success
     EXPECT_TRUE(StoredRows().isEmpty());
 
     ASSERT_TRUE(module->SetOption("APICheck", "1"));
@@ -48,7 +48,7 @@ TEST_F(OptionsStore, TooLongNameOrValueFailsAndStoresNothing) {
     ASSERT_TRUE(module->SetOption("Email", "old@shop.ru"));
     EXPECT_FALSE(module->SetOption("Email", QString(51, 'a')));
     EXPECT_FALSE(module->SetOption(QString(31, 'N'), "1"));
-    EXPECT_TRUE(module->SetOption("Email2", QString(50, 'a')));  // exactly the width fits
+    EXPECT_TRUE(module->SetOption("Email2", QString(50, 'a'))); // exactly the width fits
     EXPECT_EQ(StoredRows(), (QStringList{"Email=old@shop.ru", "Email2=" + QString(50, 'a')}));
     // The store keeps working after a failed write.
     EXPECT_TRUE(module->SetOption("TaxSystem", "2"));

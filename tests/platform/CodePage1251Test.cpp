@@ -7,7 +7,7 @@ using namespace orkal::platform;
 TEST(CodePage1251, EveryAssignedByteRoundTrips) {
     for (int b = 0; b < 256; ++b) {
         if (b == 0x98)
-            continue;  // unassigned in the code page
+            continue; // unassigned in the code page
         const QByteArray one(1, char(b));
         const auto back = ToCp1251(FromCp1251(one));
         ASSERT_TRUE(back.has_value()) << b;

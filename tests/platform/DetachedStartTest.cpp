@@ -3,12 +3,10 @@
 #include "platform/Services.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QThread>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using orkal::testing::TempFolder;
@@ -31,8 +29,9 @@ TEST(DetachedStart, ServiceGetsNoneOfOurDescriptorsAndIsNotOurChild) {
     const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     const QString out = tmp.File("seen");
-    const QString script = "{ echo parent=$PPID; for f in /proc/$$/fd/*; do echo \"$(readlink $f)\"; done; } > '" +
-                           out + "'; touch '" + out + ".done'";
+    const QString script =
+        "{ echo parent=$PPID; for f in /proc/$$/fd/*; do echo \"$(readlink $f)\"; done; } > '" + out +
+        "'; touch '" + out + ".done'";
     ASSERT_TRUE(orkal::platform::StartDetached("/bin/sh", {"-c", script}));
     const QString seen = WaitForFile(out);
     ::close(fd);

@@ -37,7 +37,7 @@ TEST_F(FirebirdLayer, BoundValuesRoundTripExactly) {
     ASSERT_FALSE(q.Eof());
     EXPECT_EQ(q.Field("id").AsInt(), 7);
     EXPECT_EQ(q.Field("NAME").AsString(), "Хлеб «Бородинский» ё");
-    EXPECT_EQ(q.Field("PRICE").AsString(), "1.01");  // the engine rounds text to the column's scale
+    EXPECT_EQ(q.Field("PRICE").AsString(), "1.01"); // the engine rounds text to the column's scale
     EXPECT_EQ(q.Field("QTY").AsString(), "0.355");
     EXPECT_EQ(q.Field("D").AsDate(), QDate(2024, 3, 5));
     EXPECT_EQ(q.Field("TS").AsDateTime(), stamp);
@@ -111,7 +111,7 @@ TEST_F(FirebirdLayer, SecondConnectionSeesOnlyCommittedRowsAndDoesNotWait) {
     reader.Open();
     EXPECT_EQ(reader.Field(0).AsInt(), 0);
     db.Commit();
-    other.CommitRetaining();  // read committed: a fresh statement sees the commit
+    other.CommitRetaining(); // read committed: a fresh statement sees the commit
     reader.Open();
     EXPECT_EQ(reader.Field(0).AsInt(), 1);
 
@@ -178,4 +178,4 @@ TEST(FirebirdAddress, ConnectingToAFileThatIsNoDatabaseFailsCleanly) {
     EXPECT_EQ(QFileInfo(path).size(), 4096);
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,6 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace orkal::testing {
@@ -35,4 +34,4 @@ protected:
     std::unique_ptr<db::TDataModule1> module;
 };
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

@@ -1,7 +1,6 @@
 // Test main for suites that need a QApplication; windows render offscreen.
-#include <gtest/gtest.h>
-
 #include <QApplication>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,12 +1,13 @@
 #include "support/ScriptedResponder.h"
 
-#include <gtest/gtest.h>
-
 #include <QDialog>
+#include <gtest/gtest.h>
 
 namespace orkal::testing {
 
-ScriptedResponder::ScriptedResponder() { m_previous = platform::SetMessageResponder(this); }
+ScriptedResponder::ScriptedResponder() {
+    m_previous = platform::SetMessageResponder(this);
+}
 
 ScriptedResponder::~ScriptedResponder() {
     platform::SetMessageResponder(m_previous);
@@ -14,9 +15,13 @@ ScriptedResponder::~ScriptedResponder() {
     EXPECT_TRUE(m_dialogs.empty()) << m_dialogs.size() << " scripted dialog(s) were never run";
 }
 
-void ScriptedResponder::ExpectMessage(platform::MessageButton answer) { m_answers.push_back(answer); }
+void ScriptedResponder::ExpectMessage(platform::MessageButton answer) {
+    m_answers.push_back(answer);
+}
 
-void ScriptedResponder::ExpectDialog(DialogScript script) { m_dialogs.push_back(std::move(script)); }
+void ScriptedResponder::ExpectDialog(DialogScript script) {
+    m_dialogs.push_back(std::move(script));
+}
 
 platform::MessageButton ScriptedResponder::ShowMessage(const platform::MessageRequest& request) {
     m_boxes.push_back({request.kind, request.caption, request.text});
@@ -39,4 +44,4 @@ int ScriptedResponder::RunModal(QDialog& dialog) {
     return script(dialog);
 }
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

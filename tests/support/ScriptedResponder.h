@@ -3,7 +3,6 @@
 #include "platform/MessageBoxes.h"
 
 #include <QString>
-
 #include <deque>
 #include <functional>
 #include <vector>
@@ -21,8 +20,8 @@ public:
     };
     using DialogScript = std::function<int(QDialog&)>;
 
-    ScriptedResponder();   // installs itself
-    ~ScriptedResponder() override;  // restores the previous responder; fails on unused answers
+    ScriptedResponder();           // installs itself
+    ~ScriptedResponder() override; // restores the previous responder; fails on unused answers
 
     void ExpectMessage(platform::MessageButton answer);
     void ExpectDialog(DialogScript script);
@@ -40,4 +39,4 @@ private:
     std::vector<Box> m_boxes;
 };
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

@@ -9,4 +9,4 @@ QString SharedTestData(const QString& relative) {
     return QDir(source).filePath("../shared/testdata/" + relative);
 }
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

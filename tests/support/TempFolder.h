@@ -19,4 +19,4 @@ private:
 // Folder of the shared real-world test data beside the project.
 QString SharedTestData(const QString& relative);
 
-}  // namespace orkal::testing
+} // namespace orkal::testing

@@ -12,4 +12,4 @@ struct TestEnvironment {
     }
 } const g_testEnvironment;
 
-}  // namespace
+} // namespace

@@ -1,10 +1,9 @@
 // The service tool as an engineer runs it: a real process on a real database file.
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 using orkal::testing::TempFolder;
 
@@ -19,15 +18,16 @@ ToolRun RunTool(const QStringList& args) {
     QProcess p;
     p.start(qEnvironmentVariable("ORKAL_BIN_DIR") + "/orkal-tool", args);
     p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
-}  // namespace
+} // namespace
 
 TEST(OrkalTool, OptionSetAndGetOnANewDatabase) {
     TempFolder tmp;
     const QString db = tmp.File("DB/shop.fdb");
-    EXPECT_EQ(RunTool({"option", "get", "Port", "--database", db}).out, "\n");  // created, nothing stored
+    EXPECT_EQ(RunTool({"option", "get", "Port", "--database", db}).out, "\n"); // created, nothing stored
     EXPECT_EQ(RunTool({"option", "set", "Port", "COM3", "--database", db}).exitCode, 0);
     const ToolRun read = RunTool({"option", "get", "port", "--database", db});
     EXPECT_EQ(read.exitCode, 0);
@@ -61,13 +61,15 @@ TEST(OrkalTool, ErrorsGoToStderrWithNonZeroExit) {
 }
 
 TEST(OrkalTool, MarkFormatPrintsOneJsonObjectAcceptedOrNot) {
-    const QString withGs = "010290000032304921BxDJ)fD8.&jdm\\u001d91003A\\u001d925FoocZHR5PnetH3n6pYtr1Yh4MkNS5"
-                           "MxOakJjuE6teeozoexOH6Aixbnpj8l4XeSu1srkhk9FV2yy6kxX1Pmkg==";
+    const QString withGs =
+        "010290000032304921BxDJ)fD8.&jdm\\u001d91003A\\u001d925FoocZHR5PnetH3n6pYtr1Yh4MkNS5"
+        "MxOakJjuE6teeozoexOH6Aixbnpj8l4XeSu1srkhk9FV2yy6kxX1Pmkg==";
     QString scanned = withGs;
-    scanned.remove("\\u001d");  // as a scanner that drops the separators types it
+    scanned.remove("\\u001d"); // as a scanner that drops the separators types it
     const ToolRun accepted = RunTool({"mark-format", "5", scanned});
     EXPECT_EQ(accepted.exitCode, 0);
-    EXPECT_TRUE(accepted.out.startsWith("{\"failed\":0,\"formatted\":\"" + withGs + "\"")) << accepted.out.toStdString();
+    EXPECT_TRUE(accepted.out.startsWith("{\"failed\":0,\"formatted\":\"" + withGs + "\""))
+        << accepted.out.toStdString();
     EXPECT_TRUE(accepted.out.contains("\"gtin\":\"02900000323049\""));
 
     const ToolRun refused = RunTool({"mark-format", "5", "0102900000"});
