@@ -56,7 +56,8 @@ Workstation::StartResult Workstation::Start() {
         const auto name = marking::MarkTypeDisplayName(code);
         return name.empty() ? QString::number(code) : QString::fromUtf8(name.data(), qsizetype(name.size()));
     };
-    m_salesScreen = std::make_unique<TfmReg>(env);
+    m_sale = std::make_unique<sale::SaleCore>();
+    m_salesScreen = std::make_unique<TfmReg>(env, *m_sale);
     TfmReg* screen = m_salesScreen.get();
     QObject::connect(m_instance.get(), &platform::SingleInstance::raiseRequested, screen, [screen] {
         screen->showNormal();
@@ -65,13 +66,13 @@ Workstation::StartResult Workstation::Start() {
     });
 
     // No login window yet: the built-in service account opens the sales screen.
-    CurrentCashier service;
-    service.name = kServiceAccountName;
-    screen->SetCashier(service);
+    sale::CurrentCashier service;
+    service.name = sale::kServiceAccountName;
+    m_sale->state.SetCashier(service);
     // Without a window manager "maximised" means nothing; fill the screen ourselves.
     screen->setGeometry(screen->screen()->availableGeometry());
     screen->showMaximized();
-    screen->ApplyUserRights(kServiceAccount);
+    screen->ApplyUserRights(sale::kServiceAccount);
     return StartResult::Run;
 }
 

@@ -9,6 +9,9 @@ class TDataModule1;
 namespace orkal::platform {
 class SingleInstance;
 }
+namespace orkal::sale {
+struct SaleCore;
+}
 
 namespace orkal::app {
 
@@ -34,6 +37,7 @@ public:
 private:
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<db::TDataModule1> m_dataModule;
+    std::unique_ptr<sale::SaleCore> m_sale;
     std::unique_ptr<TfmReg> m_salesScreen;
 };
 

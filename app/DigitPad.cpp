@@ -6,6 +6,8 @@
 
 namespace orkal::app {
 
+using namespace orkal::sale;
+
 DigitPad::DigitPad(QWidget* parent) : QWidget(parent) {
     setObjectName("DigitPad");
     auto* grid = new QGridLayout(this);

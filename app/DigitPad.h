@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DigitEntry.h"
+#include "sale/DigitEntry.h"
 
 #include <QDialog>
 
@@ -41,7 +41,7 @@ public:
 protected:
     virtual QString FieldText() const = 0;
     virtual void SetFieldText(const QString& text) = 0;
-    virtual DigitField Field() const = 0;
+    virtual sale::DigitField Field() const = 0;
     virtual void Confirm() = 0;
     virtual bool MayCancel() const { return true; }
     // Keys of one dialog only (arrows in the discount input).

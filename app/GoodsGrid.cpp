@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 
 namespace orkal::app {
+
+using namespace orkal::sale;
 namespace {
 
 // Selected rows get a light grey background and keep their own text colours.

@@ -4,6 +4,8 @@
 
 namespace orkal::app {
 
+using namespace orkal::sale;
+
 GoodsGridModel::GoodsGridModel(ReceiptModel& receipt, QObject* parent)
     : QAbstractTableModel(parent), m_receipt(receipt) {
     m_receipt.SetListener(this);

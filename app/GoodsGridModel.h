@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ReceiptModel.h"
+#include "sale/ReceiptModel.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -9,13 +9,13 @@ namespace orkal::app {
 
 // Shows the receipt in the positions grid: view row i is receipt row i + 1, the header is the
 // view's own. Carries the drawing rules (texts, fonts, colours, alignment) as item roles.
-class GoodsGridModel : public QAbstractTableModel, public ReceiptListener {
+class GoodsGridModel : public QAbstractTableModel, public sale::ReceiptListener {
     Q_OBJECT
 public:
-    explicit GoodsGridModel(ReceiptModel& receipt, QObject* parent = nullptr);
+    explicit GoodsGridModel(sale::ReceiptModel& receipt, QObject* parent = nullptr);
     ~GoodsGridModel() override;
 
-    ReceiptModel& Receipt() const { return m_receipt; }
+    sale::ReceiptModel& Receipt() const { return m_receipt; }
     void SetBaseFont(const QFont& font);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -41,7 +41,7 @@ signals:
 private:
     QFont SmallerFont(int points, bool bold, bool italic) const;
 
-    ReceiptModel& m_receipt;
+    sale::ReceiptModel& m_receipt;
     QFont m_baseFont;
 };
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-void FillDemoReceipt(orkal::app::ReceiptModel& receipt) {
+void FillDemoReceipt(orkal::sale::ReceiptModel& receipt) {
     struct Demo {
         const char* id;
         const char* kind;
@@ -35,7 +35,7 @@ void FillDemoReceipt(orkal::app::ReceiptModel& receipt) {
         {"", "", "", "350.00", "1"}, // a free-price position
     };
     for (const Demo& g : goods) {
-        orkal::app::NewPosition p;
+        orkal::sale::NewPosition p;
         p.goodId = g.id;
         p.kind = g.kind;
         p.name = g.name;
@@ -61,13 +61,13 @@ int main(int argc, char** argv) {
         return 1;
     // As after a cashier's login, which is not built yet: the sale controls are usable.
     orkal::app::TfmReg* screen = workstation.SalesScreen();
-    orkal::app::CurrentCashier cashier;
+    orkal::sale::CurrentCashier cashier;
     cashier.id = 1;
     cashier.name = "  Петрова Анна  ";
-    screen->SetCashier(cashier);
+    screen->State().SetCashier(cashier);
     for (QFrame* panel : screen->View().SalePanels())
         panel->setEnabled(true);
-    screen->ApplyUserRights(orkal::app::kCashier);
+    screen->ApplyUserRights(orkal::sale::kCashier);
     FillDemoReceipt(screen->Receipt().Model());
     // ORKAL_DEMO_DIALOG=count or discount shows that dialog over the screen as well.
     const QString dialog = qEnvironmentVariable("ORKAL_DEMO_DIALOG");
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         screen->Receipt().CountInput().SetMode(orkal::app::TfmCountInput::kQuantity);
         screen->Receipt().CountInput().show();
     } else if (dialog == "discount") {
-        screen->Receipt().DiscountInput().SetMode(orkal::app::DiscountMode::Position);
+        screen->Receipt().DiscountInput().SetMode(orkal::sale::DiscountMode::Position);
         screen->Receipt().DiscountInput().show();
     }
     return app.exec();

@@ -5,6 +5,7 @@
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
 #include "platform/MessageBoxes.h"
+#include "sale/SalesScreenKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,10 +18,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cmath>
 
 namespace orkal::app {
+
+using namespace orkal::sale;
 namespace {
 
 void SetColouredText(QLabel* label, const QString& text, const char* colour) {
@@ -40,21 +44,28 @@ void SetFontSize(QWidget* w, double size) {
 
 } // namespace
 
-TfmReg::TfmReg(SalesScreenEnvironment env, QWidget* parent) : QMainWindow(parent), m_env(std::move(env)) {
+TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent)
+    : QMainWindow(parent), m_env(std::move(env)), m_core(core) {
     if (!m_env.terminate)
         m_env.terminate = [] { QCoreApplication::quit(); };
     setObjectName("fmReg");
     setWindowTitle(kCaption);
     setMinimumSize(800, 600);
     m_view = BuildSalesScreen(*this);
-    m_receipt = std::make_unique<ReceiptScreen>(m_view, this, [this] { return m_workplaceLocked; });
+    m_receipt = std::make_unique<ReceiptScreen>(m_view, this, m_core.receipt, m_core.state);
 
     // Initial state, before any login.
     m_view.lblVvod->clear();
     m_view.chLE->setChecked(false);
     m_view.btnPosDiscount->setEnabled(true);
     m_view.edContact->clear();
-    SetOperationType(kIncome);
+    m_core.state.AddListener(this);
+    ShowCashier();
+    ShowOperationType();
+    ShowPaymentMethodSign();
+    ShowTaxSystem();
+    ShowPermissiveModeState();
+    ApplyWorkplaceLock();
 
     connect(m_view.MWorkPlaceLock, &QAction::triggered, this, &TfmReg::LockWorkplace);
     connect(m_view.MAppClose, &QAction::triggered, this, &TfmReg::Shutdown);
@@ -72,6 +83,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, QWidget* parent) : QMainWindow(parent
 
 TfmReg::~TfmReg() {
     qApp->removeEventFilter(this);
+    m_core.state.RemoveListener(this);
     m_receipt.reset();
     if (m_lockBanner)
         delete m_lockBanner.data();
@@ -81,29 +93,91 @@ void TfmReg::UpdateClock() {
     m_view.lblClock->setText(QDateTime::currentDateTime().toString("dd.MM.yyyy   hh:mm:ss"));
 }
 
-void TfmReg::SetOperationType(int type) {
-    m_receipt->Model().State().operationType = type;
-    m_receipt->Model().ApplyGridLayout();
-    m_view.lblOperationType->setText(OperationTypeName(type).toUpper());
-    m_view.edFPD->setVisible(type == kIncomeReturn);
-    m_view.lblFPD->setVisible(type == kIncomeReturn);
+void TfmReg::SalesScreenStateChanged(sale::StateField field) {
+    switch (field) {
+    case sale::StateField::Cashier:
+        ShowCashier();
+        break;
+    case sale::StateField::WorkplaceLock:
+        ApplyWorkplaceLock();
+        break;
+    case sale::StateField::OperationType:
+        ShowOperationType();
+        break;
+    case sale::StateField::PaymentMethodSign:
+        ShowPaymentMethodSign();
+        break;
+    case sale::StateField::TaxSystem:
+        ShowTaxSystem();
+        break;
+    case sale::StateField::PermissiveMode:
+        ShowPermissiveModeState();
+        break;
+    case sale::StateField::DocumentKind:
+    case sale::StateField::OwnEmail:
+        break; // not shown
+    }
 }
 
-void TfmReg::SetTaxSystem(int code, bool usnWithVat) {
-    const int taxSystem = TaxSystemFromOption(QString::number(code));
-    m_receipt->Model().State().taxSystem = taxSystem;
-    if (taxSystem)
-        SetColouredText(m_view.lblTaxSystem, TaxSystemName(taxSystem, usnWithVat), "green");
+void TfmReg::ShowCashier() {
+    const sale::CurrentCashier& cashier = m_core.state.Cashier();
+    m_view.lblUser->setText(cashier.name);
+    m_view.Label4->setText(cashier.post);
+    m_view.lblINN->setText(cashier.inn);
+    m_view.lblUser->setToolTip(cashier.inn.isEmpty() ? QString() : "ИНН  " + cashier.inn);
+}
+
+void TfmReg::ShowOperationType() {
+    const int type = m_core.state.OperationType();
+    m_view.lblOperationType->setText(sale::OperationTypeName(type).toUpper());
+    m_view.edFPD->setVisible(type == sale::kIncomeReturn);
+    m_view.lblFPD->setVisible(type == sale::kIncomeReturn);
+}
+
+void TfmReg::ShowPaymentMethodSign() {
+    struct Row {
+        QAction* item;
+        const char* caption;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {m_view.M_PrePayFull, "ПРЕДОПЛАТА 100%", "Признак способа расчета\r\n''ПРЕДОПЛАТА 100%''"},
+        {m_view.M_PrePayPart, "ПРЕДОПЛАТА", "Признак способа расчета\r\n''ПРЕДОПЛАТА (частичная)''"},
+        {m_view.M_Advance, "АВАНС", "Признак способа расчета\r\n''АВАНС''"},
+        {m_view.M_FullPay, "Полный расчет", ""},
+    };
+    const int sign = m_core.state.PaymentMethodSign();
+    if (sign < 1 || sign > 4)
+        return;
+    // The marks change without running the items' own handlers.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const Row& r : rows)
+        quiet.push_back(std::make_unique<QSignalBlocker>(r.item));
+    const Row& chosen = rows[sign - 1];
+    for (const Row& r : rows)
+        if (&r != &chosen)
+            r.item->setChecked(false);
+    if (sign == sale::kFullPayment)
+        chosen.item->setChecked(true);
+    m_view.lblPSR->setText(chosen.caption);
+    m_view.lblPSR->setToolTip(platform::DisplayText(chosen.hint));
+    m_view.lblPSR->setVisible(sign != sale::kFullPayment);
+}
+
+void TfmReg::ShowTaxSystem() {
+    SetColouredText(m_view.lblTaxSystem, m_core.state.TaxSystemCaption(),
+                    m_core.state.TaxSystem() ? "green" : "red");
+}
+
+void TfmReg::ShowPermissiveModeState() {
+    if (m_core.state.ApiOptions().enabled)
+        SetColouredText(m_view.StatusPanel2, "Разрешительный режим ВКЛ", "green");
     else
-        SetColouredText(m_view.lblTaxSystem, kTaxSystemNone, "red");
-}
-
-void TfmReg::SetReceiptDiscountKind(const QString& kind) {
-    m_receipt->Model().SetSide(0, kSlotReceiptDiscountKind, kind);
-}
-
-QString TfmReg::OwnEmail() const {
-    return m_view.edOwnEmail->text();
+        SetColouredText(m_view.StatusPanel2, "Разрешительный режим ОТКЛ", "red");
+    QStringList names;
+    for (int code : m_core.state.ChosenMarkTypes())
+        names << m_env.markTypeName(code);
+    m_view.StatusPanel2->setToolTip(names.isEmpty() ? QString() : "\n" + names.join("\n"));
 }
 
 void TfmReg::showEvent(QShowEvent* event) {
@@ -115,40 +189,28 @@ void TfmReg::showEvent(QShowEvent* event) {
 }
 
 void TfmReg::FirstShow() {
-    m_failedRequestsLock = std::make_unique<QMutex>();
     LayoutSalesScreen();
     m_view.GoodsGrid->setFocus();
 
     StartSettings settings;
     if (m_env.dataModule)
-        settings = ReadStartSettings(*m_env.dataModule, m_env.markTypeName);
+        settings = ReadStartSettings(*m_env.dataModule);
     ApplyStartSettings(settings);
     if (m_env.dataModule)
         db::UpgradeSchema(*m_env.dataModule, {[](const QString& text) { platform::ShowError(text); }});
 
-    m_receipt->ShowPaymentMethodSign(kFullPayment);
-    m_documentKind = 3;
+    m_core.state.SetPaymentMethodSign(sale::kFullPayment);
+    m_core.state.SetDocumentKind(3);
 }
 
 void TfmReg::ApplyStartSettings(const StartSettings& s) {
-    m_onlineCheckTypes = s.onlineCheckTypes;
-    m_offlineCheckTypes = s.offlineCheckTypes;
-    m_view.StatusPanel2->setToolTip(s.markTypeHint);
-    m_apiOptions = s.api;
-    ShowPermissiveModeState();
-    m_view.edOwnEmail->setText(s.email);
-    SetTaxSystem(s.taxSystem, s.usnWithVat);
-    SetOperationType(s.operationType);
+    m_core.state.SetPermissiveMode(s.api, s.markTypes);
+    m_core.state.SetOwnEmail(s.email);
+    m_core.state.SetTaxSystem(s.taxSystem, s.usnWithVat);
+    m_core.state.SetOperationType(s.operationType);
     m_view.edFPD->clear();
     m_view.edFPD->setToolTip("Фискальный признак документа, \n\r по которому осуществляется возврат \r\n"
                              "( Обозначение в чеке - \"ФП\" )");
-}
-
-void TfmReg::ShowPermissiveModeState() {
-    if (m_apiOptions.enabled)
-        SetColouredText(m_view.StatusPanel2, "Разрешительный режим ВКЛ", "green");
-    else
-        SetColouredText(m_view.StatusPanel2, "Разрешительный режим ОТКЛ", "red");
 }
 
 void TfmReg::LayoutSalesScreen() {
@@ -178,27 +240,12 @@ void TfmReg::resizeEvent(QResizeEvent* event) {
 }
 
 void TfmReg::LockWorkplace() {
-    m_workplaceLocked = true;
     m_view.lblVvod->clear();
-    ApplyWorkplaceLock();
-}
-
-void TfmReg::UnlockWorkplace(const CurrentCashier& cashier) {
-    m_workplaceLocked = false;
-    SetCashier(cashier);
-    ApplyWorkplaceLock();
-}
-
-void TfmReg::SetCashier(const CurrentCashier& cashier) {
-    m_cashier = cashier;
-    m_view.lblUser->setText(cashier.name);
-    m_view.Label4->setText(cashier.post);
-    m_view.lblINN->setText(cashier.inn);
-    m_view.lblUser->setToolTip(cashier.inn.isEmpty() ? QString() : "ИНН  " + cashier.inn);
+    m_core.state.SetWorkplaceLocked(true);
 }
 
 void TfmReg::ApplyWorkplaceLock() {
-    const bool locked = m_workplaceLocked;
+    const bool locked = m_core.state.IsWorkplaceLocked();
     if (locked) {
         m_receipt->CloseNumKeyboard();
         if (!m_lockBanner) {
@@ -211,7 +258,7 @@ void TfmReg::ApplyWorkplaceLock() {
     for (QWidget* w : m_view.LockedControls())
         w->setEnabled(!locked);
     if (!locked)
-        m_view.btnPosDiscount->setEnabled(m_receipt->Model().ReceiptDiscountKind() == "N");
+        m_view.btnPosDiscount->setEnabled(m_core.receipt.ReceiptDiscountKind() == "N");
     for (QMenu* m : m_view.LockedMenus())
         m->menuAction()->setEnabled(!locked);
     m_view.MWorkPlaceLock->setEnabled(!locked);
@@ -219,39 +266,75 @@ void TfmReg::ApplyWorkplaceLock() {
 
 void TfmReg::ApplyUserRights(int mode) {
     const bool connected = m_env.dataModule && m_env.dataModule->IsConnected();
-    switch (mode) {
-    case kServiceAccount: {
-        for (QFrame* p : m_view.SalePanels())
-            p->setEnabled(false);
-        if (m_env.firebirdServiceExists()) {
-            m_view.MDataBase->menuAction()->setVisible(true);
+    for (const sale::RightsChange& change :
+         sale::UserRightsChanges(mode, connected, m_env.firebirdServiceExists())) {
+        const bool visible = change.property == sale::RightsProperty::Visible;
+        auto apply = [&](auto* target) {
+            if (visible)
+                target->setVisible(change.on);
+            else
+                target->setEnabled(change.on);
+        };
+        using C = sale::RightsControl;
+        switch (change.control) {
+        case C::Panel2:
+            apply(m_view.Panel2);
+            break;
+        case C::Panel21:
+            apply(m_view.Panel21);
+            break;
+        case C::Panel10:
+            apply(m_view.Panel10);
+            break;
+        case C::Panel33:
+            apply(m_view.Panel33);
+            break;
+        case C::MDataBase:
+            apply(m_view.MDataBase->menuAction());
+            break;
+        case C::MUsersDB:
+            apply(m_view.MUsersDB);
+            break;
+        case C::OtherDataBaseItems:
             for (QAction* a : m_view.MDataBase->actions())
-                a->setEnabled(connected && a == m_view.MUsersDB);
-        } else {
-            m_view.MDataBase->menuAction()->setVisible(false);
-            m_view.MPriceTagPrint->setVisible(false);
+                if (a != m_view.MUsersDB)
+                    apply(a);
+            break;
+        case C::MPriceTagPrint:
+            apply(m_view.MPriceTagPrint);
+            break;
+        case C::MOptions:
+            apply(m_view.MOptions);
+            break;
+        case C::MReports:
+            apply(m_view.MReports->menuAction());
+            break;
+        case C::MService:
+            apply(m_view.MService->menuAction());
+            break;
+        case C::MDocument:
+            apply(m_view.MDocument->menuAction());
+            break;
+        case C::M_KKT:
+            apply(m_view.M_KKT->menuAction());
+            break;
+        case C::MReAuthor:
+            apply(m_view.MReAuthor);
+            break;
+        case C::MWorkPlaceLock:
+            apply(m_view.MWorkPlaceLock);
+            break;
+        case C::btnBarcode:
+            apply(m_view.btnBarcode);
+            break;
+        case C::btnCode:
+            apply(m_view.btnCode);
+            break;
+        case C::btnFindName:
+            apply(m_view.btnFindName);
+            break;
         }
-        for (QMenu* m : {m_view.MReports, m_view.MService, m_view.MDocument, m_view.M_KKT})
-            m->menuAction()->setEnabled(false);
-        m_view.MReAuthor->setEnabled(false);
-        m_view.MWorkPlaceLock->setEnabled(false);
-        break;
     }
-    case kCashier:
-        m_view.MDataBase->menuAction()->setVisible(false);
-        m_view.MOptions->setEnabled(false);
-        m_view.MPriceTagPrint->setEnabled(false);
-        break;
-    case kAdministrator:
-        m_view.MDataBase->menuAction()->setVisible(true);
-        m_view.MOptions->setEnabled(true);
-        m_view.MPriceTagPrint->setEnabled(true);
-        break;
-    default:
-        break;
-    }
-    for (QPushButton* b : {m_view.btnBarcode, m_view.btnCode, m_view.btnFindName})
-        b->setEnabled(true);
 }
 
 void TfmReg::Shutdown() {
@@ -281,30 +364,26 @@ void TfmReg::MoveCurrentRow(int delta) {
 }
 
 bool TfmReg::HandleKey(QKeyEvent* key) {
-    switch (key->key()) {
-    case Qt::Key_Pause:
-        if (!m_workplaceLocked)
-            LockWorkplace();
+    const sale::KeyContext context{m_core.state.IsWorkplaceLocked(), m_view.edFPD->hasFocus()};
+    switch (sale::SalesScreenKeyCommand(key->key(), key->modifiers(), context)) {
+    case sale::KeyCommand::PassOn:
+        return false;
+    case sale::KeyCommand::Swallow:
         return true;
-    case Qt::Key_Delete:
-        // The return document field edits its own text.
-        if (key->modifiers() == Qt::NoModifier && !m_view.edFPD->hasFocus()) {
-            m_view.lblVvod->clear();
-            return true;
-        }
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (m_workplaceLocked) {
-            MoveCurrentRow(key->key() == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-        break;
-    default:
-        break;
+    case sale::KeyCommand::LockWorkplace:
+        LockWorkplace();
+        return true;
+    case sale::KeyCommand::ClearEntryLine:
+        m_view.lblVvod->clear();
+        return true;
+    case sale::KeyCommand::PreviousRow:
+        MoveCurrentRow(-1);
+        return true;
+    case sale::KeyCommand::NextRow:
+        MoveCurrentRow(1);
+        return true;
     }
-    // While locked no other key command reaches the screen.
-    return m_workplaceLocked;
+    return false;
 }
 
 bool TfmReg::eventFilter(QObject* watched, QEvent* event) {

@@ -2,12 +2,12 @@
 
 #include "app/SalesScreenReceipt.h"
 #include "app/SalesScreenStart.h"
-#include "app/SalesScreenState.h"
 #include "app/SalesScreenView.h"
 #include "app/uLockedMessage.h"
+#include "sale/SaleCore.h"
+#include "sale/UserRights.h"
 
 #include <QMainWindow>
-#include <QMutex>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -33,46 +33,27 @@ struct SalesScreenEnvironment {
     std::function<void()> terminate; // default: quit the application
 };
 
-// The sales screen: a single long-lived window that owns the open receipt.
-class TfmReg : public QMainWindow {
+// The sales screen: a single long-lived window that shows the sales-screen state and the open
+// receipt of the sale core and turns the cashier's keys and clicks into changes of them.
+class TfmReg : public QMainWindow, private sale::SalesScreenStateListener {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Рабочее место кассира - режим регистрации";
     static constexpr const char* kShutdownQuestion = "Вы желаете завершить работу с программой?     ";
 
-    explicit TfmReg(SalesScreenEnvironment env, QWidget* parent = nullptr);
+    TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent = nullptr);
     ~TfmReg() override;
 
     const SalesScreenView& View() const { return m_view; }
+    sale::SalesScreenState& State() const { return m_core.state; }
 
     void LayoutSalesScreen();
-    void ApplyWorkplaceLock();
     void ApplyUserRights(int mode);
     void Shutdown();
 
     // Pause and "Блокировка РМ".
     void LockWorkplace();
-    // A cashier change or a cashier's card while locked.
-    void UnlockWorkplace(const CurrentCashier& cashier);
-    void SetCashier(const CurrentCashier& cashier);
 
-    bool IsWorkplaceLocked() const { return m_workplaceLocked; }
-    const CurrentCashier& Cashier() const { return m_cashier; }
-    int OperationType() const { return m_receipt->Model().State().operationType; }
-    int TaxSystem() const { return m_receipt->Model().State().taxSystem; }
-    int PaymentMethodSign() const { return m_receipt->Model().State().paymentMethodSign; }
-    int DocumentKind() const { return m_documentKind; }
-    const TAPIOptions& ApiOptions() const { return m_apiOptions; }
-    const MarkTypeSet& OnlineCheckTypes() const { return m_onlineCheckTypes; }
-    const MarkTypeSet& OfflineCheckTypes() const { return m_offlineCheckTypes; }
-    QString OwnEmail() const;
-    // Guards the list of failed marking-system requests; exists from the first show on.
-    QMutex* FailedRequestsLock() const { return m_failedRequestsLock.get(); }
-
-    void SetOperationType(int type);
-    void SetTaxSystem(int code, bool usnWithVat);
-    // Receipt discount kind: "N" none, "P" percent, "S" sum; decides the position-discount button.
-    void SetReceiptDiscountKind(const QString& kind);
     // The open receipt with its grid and entry dialogs.
     ReceiptScreen& Receipt() const { return *m_receipt; }
     TfmLockedMessage* LockBanner() const { return m_lockBanner; }
@@ -85,25 +66,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SalesScreenStateChanged(sale::StateField field) override;
+    void ShowCashier();
+    void ApplyWorkplaceLock();
+    void ShowOperationType();
+    void ShowPaymentMethodSign();
+    void ShowTaxSystem();
+    void ShowPermissiveModeState();
+
     void FirstShow();
     void ApplyStartSettings(const StartSettings& s);
-    void ShowPermissiveModeState();
     bool HandleKey(QKeyEvent* key);
     void MoveCurrentRow(int delta);
 
     SalesScreenEnvironment m_env;
+    sale::SaleCore& m_core;
     SalesScreenView m_view;
     std::unique_ptr<ReceiptScreen> m_receipt;
     QTimer* m_clock = nullptr;
     QPointer<TfmLockedMessage> m_lockBanner;
-    std::unique_ptr<QMutex> m_failedRequestsLock;
     bool m_firstShowDone = false;
-
-    CurrentCashier m_cashier;
-    bool m_workplaceLocked = false;
-    int m_documentKind = 3;
-    TAPIOptions m_apiOptions;
-    MarkTypeSet m_onlineCheckTypes, m_offlineCheckTypes;
 };
 
 } // namespace orkal::app

@@ -15,12 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace orkal::app {
 
-ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, std::function<bool()> workplaceLocked)
-    : QObject(screen), m_view(view), m_screen(screen), m_workplaceLocked(std::move(workplaceLocked)),
+using namespace orkal::sale;
+
+ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, sale::ReceiptModel& model,
+                             const sale::SalesScreenState& state)
+    : QObject(screen), m_view(view), m_screen(screen), m_model(model), m_state(state),
       m_optionsFile(db::kOptionsFileName) {
     m_model.SetNoticeSink([](NoticeKind kind, const QString& caption, const QString& text) {
         if (kind == NoticeKind::Error)
@@ -62,7 +64,7 @@ ReceiptScreen::~ReceiptScreen() {
 void ReceiptScreen::ShowReceiptState() {
     m_view.lblChekItogo->setText(m_model.TotalCaption());
     m_view.lblDiscount->setText(m_model.DiscountCaption());
-    if (!m_workplaceLocked || !m_workplaceLocked()) {
+    if (!m_state.IsWorkplaceLocked()) {
         m_view.btnPosDiscount->setEnabled(m_model.PositionDiscountEnabled());
         m_view.btnCheckDiscount->setEnabled(m_model.ReceiptDiscountEnabled());
     }
@@ -111,36 +113,6 @@ void ReceiptScreen::DiscountOnReceipt() {
     platform::RunModal(*m_discountInput);
     if (m_discountInput->RecalculateAfterClose())
         m_model.RecalculateReceipt();
-}
-
-void ReceiptScreen::ShowPaymentMethodSign(int sign) {
-    struct Row {
-        QAction* item;
-        const char* caption;
-        const char* hint;
-    };
-    const Row rows[] = {
-        {m_view.M_PrePayFull, "ПРЕДОПЛАТА 100%", "Признак способа расчета\r\n''ПРЕДОПЛАТА 100%''"},
-        {m_view.M_PrePayPart, "ПРЕДОПЛАТА", "Признак способа расчета\r\n''ПРЕДОПЛАТА (частичная)''"},
-        {m_view.M_Advance, "АВАНС", "Признак способа расчета\r\n''АВАНС''"},
-        {m_view.M_FullPay, "Полный расчет", ""},
-    };
-    m_model.State().paymentMethodSign = sign;
-    // The marks change without running the items' own handlers.
-    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
-    for (const Row& r : rows)
-        quiet.push_back(std::make_unique<QSignalBlocker>(r.item));
-    if (sign >= 1 && sign <= 4) {
-        const Row& chosen = rows[sign - 1];
-        for (const Row& r : rows)
-            if (&r != &chosen)
-                r.item->setChecked(false);
-        if (sign == 4)
-            chosen.item->setChecked(true);
-        m_view.lblPSR->setText(chosen.caption);
-        m_view.lblPSR->setToolTip(platform::DisplayText(chosen.hint));
-        m_view.lblPSR->setVisible(sign != 4);
-    }
 }
 
 void ReceiptScreen::ClearReceipt() {

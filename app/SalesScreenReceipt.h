@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/GoodsGridModel.h"
-#include "app/ReceiptEditing.h"
-#include "app/ReceiptModel.h"
 #include "app/uNumKeyboard.h"
+#include "sale/ReceiptEditing.h"
+#include "sale/ReceiptModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,11 +21,12 @@ class TfmDiscountInput;
 class ReceiptScreen : public QObject {
     Q_OBJECT
 public:
-    ReceiptScreen(SalesScreenView& view, QWidget* screen, std::function<bool()> workplaceLocked);
+    ReceiptScreen(SalesScreenView& view, QWidget* screen, sale::ReceiptModel& model,
+                  const sale::SalesScreenState& state);
     ~ReceiptScreen() override;
 
-    ReceiptModel& Model() { return m_model; }
-    ReceiptEditing& Editing() { return m_editing; }
+    sale::ReceiptModel& Model() { return m_model; }
+    sale::ReceiptEditing& Editing() { return m_editing; }
     TfmCountInput& CountInput() const { return *m_countInput; }
     TfmDiscountInput& DiscountInput() const { return *m_discountInput; }
     TfmNumKeyboard* NumKeyboard() const { return m_numKeyboard; }
@@ -36,7 +37,6 @@ public:
     void ChangePrice();
     void DiscountOnPosition();
     void DiscountOnReceipt();
-    void ShowPaymentMethodSign(int sign);
     // ClearReceipt with the screen's buyer, contact and return-document fields.
     void ClearReceipt();
     void ToggleNumKeyboard();
@@ -54,9 +54,9 @@ private:
 
     SalesScreenView& m_view;
     QWidget* m_screen;
-    std::function<bool()> m_workplaceLocked;
-    ReceiptModel m_model;
-    ReceiptEditing m_editing{m_model};
+    sale::ReceiptModel& m_model;
+    const sale::SalesScreenState& m_state;
+    sale::ReceiptEditing m_editing{m_model};
     GoodsGridModel* m_gridModel = nullptr;
     std::unique_ptr<TfmCountInput> m_countInput;
     std::unique_ptr<TfmDiscountInput> m_discountInput;

@@ -16,25 +16,22 @@ QString ReadOption(db::TDataModule1& module, const char* name) {
     }
 }
 
-void ReadMarkTypes(db::TDataModule1& module, const MarkTypeNameFn& markTypeName, StartSettings& s) {
+void ReadMarkTypes(db::TDataModule1& module, StartSettings& s) {
     auto& q = module.Main().query;
     try {
         q.Close();
         q.SetSql("SELECT * FROM MARKTYPERRUSED");
-        QStringList names;
         for (q.Open(); !q.Eof(); q.Next()) {
             const int code = q.Field("MARKTYPECODE").AsInt();
             if (code < 0 || code > 255)
                 continue;
-            s.onlineCheckTypes.set(code);
-            s.offlineCheckTypes.set(code);
-            names << markTypeName(code);
+            s.markTypes.online.Insert(code);
+            s.markTypes.offline.Insert(code);
+            s.markTypes.chosen.push_back(code);
         }
         q.Close();
-        if (names.isEmpty())
+        if (s.markTypes.chosen.empty())
             module.SetOption("APICheck", "0");
-        else
-            s.markTypeHint = "\n" + names.join("\n");
     } catch (const DbError&) {
         q.Close();
         module.Main().database.RollbackRetaining();
@@ -42,8 +39,8 @@ void ReadMarkTypes(db::TDataModule1& module, const MarkTypeNameFn& markTypeName,
     }
 }
 
-TAPIOptions ReadApiOptions(db::TDataModule1& module) {
-    TAPIOptions api;
+sale::TAPIOptions ReadApiOptions(db::TDataModule1& module) {
+    sale::TAPIOptions api;
     if (ReadOption(module, "APICheck") != "1")
         return api;
     api.enabled = true;
@@ -64,14 +61,14 @@ TAPIOptions ReadApiOptions(db::TDataModule1& module) {
 
 } // namespace
 
-StartSettings ReadStartSettings(db::TDataModule1& module, const MarkTypeNameFn& markTypeName) {
+StartSettings ReadStartSettings(db::TDataModule1& module) {
     StartSettings s;
-    ReadMarkTypes(module, markTypeName, s);
+    ReadMarkTypes(module, s);
     s.api = ReadApiOptions(module);
     s.email = ReadOption(module, "Email");
-    s.taxSystem = TaxSystemFromOption(ReadOption(module, "TaxSystem"));
+    s.taxSystem = sale::TaxSystemFromOption(ReadOption(module, "TaxSystem"));
     s.usnWithVat = ReadOption(module, "USNWithNDS").toInt() != 0;
-    s.operationType = OperationTypeFromOption(ReadOption(module, "OperDefault"));
+    s.operationType = sale::OperationTypeFromOption(ReadOption(module, "OperDefault"));
     return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SalesScreenState.h"
+#include "sale/SalesScreenState.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,13 +14,12 @@ namespace orkal::app {
 
 // Everything the sales screen's first show takes from the database and the settings.
 struct StartSettings {
-    MarkTypeSet onlineCheckTypes, offlineCheckTypes;
-    QString markTypeHint; // one line per mark type checked in permissive mode
-    TAPIOptions api;
+    sale::PermissiveMarkTypes markTypes;
+    sale::TAPIOptions api;
     QString email;
     int taxSystem = 0;
     bool usnWithVat = false;
-    int operationType = kIncome;
+    int operationType = sale::kIncome;
 };
 
 using MarkTypeNameFn = std::function<QString(int code)>;
@@ -28,6 +27,6 @@ using MarkTypeNameFn = std::function<QString(int code)>;
 // Reads the mark types of the permissive mode (switching it off in the settings when none is
 // chosen or the list cannot be read), the permissive-mode options, e-mail, taxation system and
 // operation type. A setting that cannot be read counts as empty.
-StartSettings ReadStartSettings(db::TDataModule1& module, const MarkTypeNameFn& markTypeName);
+StartSettings ReadStartSettings(db::TDataModule1& module);
 
 } // namespace orkal::app

@@ -1,7 +1,7 @@
 #include "app/SalesScreenView.h"
 
 #include "app/GoodsGrid.h"
-#include "app/SalesScreenState.h"
+#include "sale/OperationCodes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -170,7 +170,7 @@ QFrame* BuildTopPanel(SalesScreenView& v) {
     v.lblPSR->setStyleSheet("color: red;");
     v.lblPSR->hide();
     v.Label9 = Label("Label9", "СНО : ");
-    v.lblTaxSystem = Label("lblTaxSystem", kTaxSystemNone);
+    v.lblTaxSystem = Label("lblTaxSystem", sale::kTaxSystemNone);
     v.lblTaxSystem->setToolTip("система налогообложения");
     v.lblClock = Label("lblClock", "");
     for (QWidget* w : {static_cast<QWidget*>(v.lblKKTCaption), static_cast<QWidget*>(v.lblKKT),
@@ -275,8 +275,6 @@ QFrame* BuildBottomPanel(SalesScreenView& v) {
     v.btnTelefon = Button("btnTelefon", "Телефон / e-mail");
     v.edContact = Named(new QLineEdit, "edContact");
     v.edContact->hide();
-    v.edOwnEmail = Named(new QLineEdit, "edOwnEmail");
-    v.edOwnEmail->hide();
     v.chLE = Named(new QCheckBox("Продажа юрлицу (ИП)"), "chLE");
     v.btnLE = Button("btnLE", "Покупатель");
     contactCol->addWidget(v.btnTelefon);

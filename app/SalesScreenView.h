@@ -42,8 +42,7 @@ struct SalesScreenView {
     QLabel* lblFPD = nullptr;
     QLineEdit* edFPD = nullptr;
     QPushButton* btnTelefon = nullptr;
-    QLineEdit* edContact = nullptr;  // hidden: the buyer's phone or e-mail
-    QLineEdit* edOwnEmail = nullptr; // hidden: the workstation's own e-mail
+    QLineEdit* edContact = nullptr; // hidden: the buyer's phone or e-mail
     QCheckBox* chLE = nullptr;
     QPushButton* btnLE = nullptr;
     QLabel* lblVvod = nullptr;

@@ -10,6 +10,8 @@
 
 namespace orkal::app {
 
+using namespace orkal::sale;
+
 TfmCountInput::TfmCountInput(QWidget* parent) : DigitEntryDialog(parent) {
     setObjectName("fmCountInput");
     setWindowTitle(kQuantityCaption);

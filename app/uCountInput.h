@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DigitPad.h"
-#include "app/ReceiptEditing.h"
+#include "sale/ReceiptEditing.h"
 
 #include <functional>
 
@@ -26,7 +26,7 @@ public:
     void SetMode(int mode, const QString& caption = {});
     int Mode() const { return m_mode; }
     // What Enter does in modes 1 and 2.
-    using EnterHandler = std::function<EntryOutcome(const QString& display)>;
+    using EnterHandler = std::function<sale::EntryOutcome(const QString& display)>;
     void SetEnterHandler(EnterHandler handler) { m_onEnter = std::move(handler); }
     // Called whenever the dialog becomes active (the on-screen keyboard closes then).
     void SetActivatedHandler(std::function<void()> handler) { m_onActivated = std::move(handler); }
@@ -37,7 +37,7 @@ public:
 protected:
     QString FieldText() const override;
     void SetFieldText(const QString& text) override;
-    DigitField Field() const override;
+    sale::DigitField Field() const override;
     void Confirm() override;
     bool MayCancel() const override { return m_mode != kMarkedAmount; }
 

@@ -11,6 +11,8 @@
 
 namespace orkal::app {
 
+using namespace orkal::sale;
+
 TfmDiscountInput::TfmDiscountInput(QWidget* parent) : DigitEntryDialog(parent) {
     setObjectName("fmDiscountInput");
     setWindowTitle(kPositionCaption);

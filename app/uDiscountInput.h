@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DigitPad.h"
-#include "app/ReceiptEditing.h"
+#include "sale/ReceiptEditing.h"
 
 #include <functional>
 
@@ -21,12 +21,13 @@ public:
     explicit TfmDiscountInput(QWidget* parent = nullptr);
 
     // Mode before showing; "Процентная скидка" is chosen.
-    void SetMode(DiscountMode mode);
-    DiscountMode Mode() const { return m_mode; }
-    DiscountKind Kind() const { return m_kind; }
-    void ChooseKind(DiscountKind kind);
+    void SetMode(sale::DiscountMode mode);
+    sale::DiscountMode Mode() const { return m_mode; }
+    sale::DiscountKind Kind() const { return m_kind; }
+    void ChooseKind(sale::DiscountKind kind);
 
-    using EnterHandler = std::function<EntryOutcome(DiscountMode, DiscountKind, const QString& text)>;
+    using EnterHandler =
+        std::function<sale::EntryOutcome(sale::DiscountMode, sale::DiscountKind, const QString& text)>;
     void SetEnterHandler(EnterHandler handler) { m_onEnter = std::move(handler); }
     // True when the last Enter asked for a recalculation once the dialog is closed.
     bool RecalculateAfterClose() const { return m_recalculateAfterClose; }
@@ -39,7 +40,7 @@ public:
 protected:
     QString FieldText() const override;
     void SetFieldText(const QString& text) override;
-    DigitField Field() const override;
+    sale::DigitField Field() const override;
     void Confirm() override;
     bool HandleOwnKey(QKeyEvent* key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,8 +53,8 @@ private:
     QGroupBox* m_group = nullptr;
     QRadioButton *m_percentChoice = nullptr, *m_sumChoice = nullptr;
     QLineEdit *m_percent = nullptr, *m_sum = nullptr;
-    DiscountMode m_mode = DiscountMode::Position;
-    DiscountKind m_kind = DiscountKind::Percent;
+    sale::DiscountMode m_mode = sale::DiscountMode::Position;
+    sale::DiscountKind m_kind = sale::DiscountKind::Percent;
     EnterHandler m_onEnter;
     bool m_recalculateAfterClose = false;
 };

@@ -26,6 +26,15 @@ public:
                (m_bits[static_cast<std::size_t>(code) / 64] >> (code % 64) & 1U) != 0;
     }
 
+    constexpr int Count() const {
+        int n = 0;
+        for (std::uint64_t word : m_bits)
+            n += __builtin_popcountll(word);
+        return n;
+    }
+    constexpr bool Empty() const { return Count() == 0; }
+    constexpr bool operator==(const MarkTypeSet&) const = default;
+
 private:
     std::array<std::uint64_t, 4> m_bits{};
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-using orkal::app::NewPosition;
+using orkal::sale::NewPosition;
 
 NewPosition Good(int i) {
     NewPosition p;
@@ -20,7 +20,8 @@ NewPosition Good(int i) {
 }
 
 void BM_AddThousandthPositionAndRedraw(benchmark::State& state) {
-    orkal::app::TfmReg screen{orkal::app::SalesScreenEnvironment{}};
+    orkal::sale::SaleCore core;
+    orkal::app::TfmReg screen{orkal::app::SalesScreenEnvironment{}, core};
     screen.resize(1280, 800);
     screen.show();
     auto& receipt = screen.Receipt().Model();

@@ -1,12 +1,12 @@
 // The open receipt's speed: recalculating a long receipt and adding to it while the grid is shown.
-#include "app/ReceiptModel.h"
+#include "sale/ReceiptModel.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-using orkal::app::NewPosition;
-using orkal::app::ReceiptModel;
+using orkal::sale::NewPosition;
+using orkal::sale::ReceiptModel;
 
 // n positions, every one with a discount of its own: percent and sum by turns.
 void Fill(ReceiptModel& model, int n) {
@@ -23,7 +23,8 @@ void Fill(ReceiptModel& model, int n) {
 }
 
 void BM_RecalculateReceipt(benchmark::State& state) {
-    ReceiptModel model;
+    orkal::sale::SalesScreenState screen;
+    ReceiptModel model(screen);
     Fill(model, int(state.range(0)));
     if (model.RecalculateReceipt() != 0)
         state.SkipWithError("a discount was refused");

@@ -19,17 +19,17 @@
 #include <gtest/gtest.h>
 
 using namespace orkal;
-using app::ReceiptModel;
 using orkal::testing::ScriptedResponder;
 using platform::MessageButton;
 using platform::MessageKind;
+using sale::ReceiptModel;
 
 namespace {
 
 class EntryDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        screen = std::make_unique<app::TfmReg>(app::SalesScreenEnvironment{});
+        screen = std::make_unique<app::TfmReg>(app::SalesScreenEnvironment{}, core);
         screen->resize(1024, 768);
         screen->show();
         receipt().SetOptionsFilePath(tmp.File("options.sys"));
@@ -40,7 +40,7 @@ protected:
     const app::SalesScreenView& view() { return screen->View(); }
 
     int Add(const char* price, const char* quantity, const char* kind = "P") {
-        app::NewPosition p;
+        sale::NewPosition p;
         p.goodId = QString::number(++nextId);
         p.kind = kind;
         p.name = "Товар";
@@ -58,6 +58,7 @@ protected:
     static void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
     orkal::testing::TempFolder tmp;
+    sale::SaleCore core;
     std::unique_ptr<app::TfmReg> screen;
     ScriptedResponder door;
     int nextId = 0;
@@ -89,8 +90,8 @@ TEST_F(EntryDialogs, QuantityOfAPieceGoodRefusesAFractionAndTakesAWholeNumber) {
     ASSERT_EQ(door.Boxes().size(), 1u);
     EXPECT_EQ(door.Boxes()[0].kind, MessageKind::Warning);
     EXPECT_EQ(door.Boxes()[0].caption, "Ошибка набора");
-    EXPECT_EQ(door.Boxes()[0].text, app::ReceiptEditing::kFractionalPieces);
-    EXPECT_EQ(model().Cell(row, app::kColQuantity), "12");
+    EXPECT_EQ(door.Boxes()[0].text, sale::ReceiptEditing::kFractionalPieces);
+    EXPECT_EQ(model().Cell(row, sale::kColQuantity), "12");
     EXPECT_EQ(view().lblChekItogo->text(), "120.00 ");
     // Hidden again: mode 0 and an empty display.
     EXPECT_EQ(receipt().CountInput().Mode(), 0);
@@ -110,8 +111,8 @@ TEST_F(EntryDialogs, PriceTakesTwoDecimalsFromThePad) {
         return d.result();
     });
     view().BitBtn1->click();
-    EXPECT_EQ(model().Side(row, app::kSlotBasePrice), "2.55");
-    EXPECT_EQ(model().Cell(row, app::kColSum), "5.10");
+    EXPECT_EQ(model().Side(row, sale::kSlotBasePrice), "2.55");
+    EXPECT_EQ(model().Cell(row, sale::kColSum), "5.10");
     EXPECT_TRUE(door.Boxes().empty());
 }
 
@@ -134,7 +135,7 @@ TEST_F(EntryDialogs, EscapeAndZeroChangeNothing) {
     });
     view().BitBtn2->click();
     view().BitBtn2->click();
-    EXPECT_EQ(model().Cell(row, app::kColQuantity), "3");
+    EXPECT_EQ(model().Cell(row, sale::kColQuantity), "3");
 }
 
 TEST_F(EntryDialogs, NothingOpensWhileTheEntryLineHoldsDigits) {
@@ -143,8 +144,8 @@ TEST_F(EntryDialogs, NothingOpensWhileTheEntryLineHoldsDigits) {
     view().BitBtn2->click(); // the door would fail the test on any dialog
     view().BitBtn1->click();
     EXPECT_TRUE(door.Boxes().empty());
-    EXPECT_EQ(model().Cell(row, app::kColQuantity), "3");
-    EXPECT_EQ(model().Cell(row, app::kColPrice), "10.00");
+    EXPECT_EQ(model().Cell(row, sale::kColQuantity), "3");
+    EXPECT_EQ(model().Cell(row, sale::kColPrice), "10.00");
     EXPECT_EQ(view().lblVvod->text(), "46");
 }
 
@@ -170,9 +171,9 @@ TEST_F(EntryDialogs, PositionSumDiscountByKeys) {
         auto& discount = dynamic_cast<app::TfmDiscountInput&>(d);
         d.show();
         EXPECT_EQ(d.windowTitle(), "Задать скидку на позицию");
-        EXPECT_EQ(discount.Kind(), app::DiscountKind::Percent);
+        EXPECT_EQ(discount.Kind(), sale::DiscountKind::Percent);
         QTest::keyClick(&d, Qt::Key_Down);
-        EXPECT_EQ(discount.Kind(), app::DiscountKind::Sum);
+        EXPECT_EQ(discount.Kind(), sale::DiscountKind::Sum);
         EXPECT_TRUE(discount.SumChoice()->isChecked());
         QTest::keyClicks(&d, "1.555");
         EXPECT_EQ(discount.MemoSumma()->text(), "1.55");
@@ -185,12 +186,12 @@ TEST_F(EntryDialogs, PositionSumDiscountByKeys) {
     view().btnPosDiscount->click();
     EXPECT_EQ(model().PositionDiscountKind(row), "S");
     // 28.45 / 3 rounds to a unit price of 9.48: the sum 28.44 gives 1.56 off, not the 1.55 typed.
-    EXPECT_EQ(model().Cell(row, app::kColDiscount), "1.56");
+    EXPECT_EQ(model().Cell(row, sale::kColDiscount), "1.56");
     EXPECT_EQ(view().lblDiscount->text(), "1.56");
-    EXPECT_EQ(view().GoodsGrid->LayoutCode(), app::kLayoutDiscount);
+    EXPECT_EQ(view().GoodsGrid->LayoutCode(), sale::kLayoutDiscount);
     // Hidden: both fields empty, the percent chosen again.
     EXPECT_TRUE(receipt().DiscountInput().MemoSumma()->text().isEmpty());
-    EXPECT_EQ(receipt().DiscountInput().Kind(), app::DiscountKind::Percent);
+    EXPECT_EQ(receipt().DiscountInput().Kind(), sale::DiscountKind::Percent);
 }
 
 TEST_F(EntryDialogs, ReceiptDiscountAboveTheMaximumIsRefusedUntilCorrected) {
@@ -233,21 +234,21 @@ TEST_F(EntryDialogs, ReceiptDiscountAboveTheMaximumIsRefusedUntilCorrected) {
 
 TEST_F(EntryDialogs, ArrowsAndFieldFocusChooseInTheDiscountInput) {
     app::TfmDiscountInput& d = receipt().DiscountInput();
-    d.SetMode(app::DiscountMode::Receipt);
+    d.SetMode(sale::DiscountMode::Receipt);
     d.show();
     QApplication::setActiveWindow(&d);
     d.MemoSumma()->setFocus();
-    EXPECT_EQ(d.Kind(), app::DiscountKind::Sum);
+    EXPECT_EQ(d.Kind(), sale::DiscountKind::Sum);
     EXPECT_EQ(d.focusWidget(), d.SumChoice());
     QTest::keyClick(&d, Qt::Key_Left);
     EXPECT_EQ(d.focusWidget(), d.Pad()->Key("1"));
     QTest::keyClick(&d, Qt::Key_Up);
-    EXPECT_EQ(d.Kind(), app::DiscountKind::Percent);
+    EXPECT_EQ(d.Kind(), sale::DiscountKind::Percent);
     d.hide();
 }
 
 TEST_F(EntryDialogs, NumericKeyboardTypesIntoTheSalesScreenAndClosesForTheCountInput) {
-    screen->SetOperationType(2);
+    core.state.SetOperationType(2);
     view().edFPD->setFocus();
     receipt().ToggleNumKeyboard();
     QPointer<app::TfmNumKeyboard> keyboard = receipt().NumKeyboard();
@@ -288,37 +289,37 @@ TEST_F(EntryDialogs, KeyboardPanelTogglesAndTheLockClosesTheKeyboard) {
 
 TEST_F(EntryDialogs, LegalEntityReturnLayoutAndClearingTheScreen) {
     Add("10.00", "1");
-    screen->SetOperationType(2);
+    core.state.SetOperationType(2);
     view().chLE->setChecked(true);
-    EXPECT_EQ(view().GoodsGrid->LayoutCode(), app::kLayoutLegalReturn);
-    EXPECT_FALSE(view().GoodsGrid->isColumnHidden(app::kColCountry));
+    EXPECT_EQ(view().GoodsGrid->LayoutCode(), sale::kLayoutLegalReturn);
+    EXPECT_FALSE(view().GoodsGrid->isColumnHidden(sale::kColCountry));
     view().edFPD->setText("1234567890");
     view().edContact->setText("buyer@example.org");
     receipt().ClearReceipt();
     EXPECT_FALSE(view().chLE->isChecked());
     EXPECT_TRUE(view().edFPD->text().isEmpty());
     EXPECT_TRUE(view().edContact->text().isEmpty());
-    EXPECT_EQ(view().GoodsGrid->LayoutCode(), app::kLayoutPlain);
+    EXPECT_EQ(view().GoodsGrid->LayoutCode(), sale::kLayoutPlain);
     EXPECT_EQ(view().GoodsGrid->rowCount(), 1);
     EXPECT_EQ(view().lblChekItogo->text(), "0.00 ");
 }
 
 TEST_F(EntryDialogs, PaymentMethodSignLabelAndMenuMarks) {
-    receipt().ShowPaymentMethodSign(1);
+    core.state.SetPaymentMethodSign(1);
     EXPECT_EQ(view().lblPSR->text(), "ПРЕДОПЛАТА 100%");
     EXPECT_TRUE(view().lblPSR->isVisibleTo(screen.get()));
     EXPECT_FALSE(view().M_FullPay->isChecked());
     view().M_Advance->setChecked(true);
-    receipt().ShowPaymentMethodSign(3);
+    core.state.SetPaymentMethodSign(3);
     EXPECT_EQ(view().lblPSR->text(), "АВАНС");
     EXPECT_EQ(view().lblPSR->toolTip(), "Признак способа расчета\n''АВАНС''");
     EXPECT_TRUE(view().M_Advance->isChecked());
     EXPECT_FALSE(view().M_PrePayFull->isChecked());
-    receipt().ShowPaymentMethodSign(4);
+    core.state.SetPaymentMethodSign(4);
     EXPECT_FALSE(view().lblPSR->isVisibleTo(screen.get()));
     EXPECT_TRUE(view().M_FullPay->isChecked());
     EXPECT_FALSE(view().M_Advance->isChecked());
-    EXPECT_EQ(screen->PaymentMethodSign(), 4);
+    EXPECT_EQ(core.state.PaymentMethodSign(), 4);
 }
 
 } // namespace

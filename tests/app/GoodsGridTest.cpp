@@ -27,7 +27,7 @@ protected:
     }
 
     int Add(const QString& name, const char* price = "10.00", const char* quantity = "1") {
-        app::NewPosition p;
+        sale::NewPosition p;
         p.goodId = "1";
         p.kind = "P";
         p.name = name;
@@ -38,13 +38,14 @@ protected:
 
     int VisibleWidth() const {
         int total = 0;
-        for (int c = 0; c < app::kGridColumns; ++c)
+        for (int c = 0; c < sale::kGridColumns; ++c)
             if (!grid.isColumnHidden(c))
                 total += grid.columnWidth(c);
         return total;
     }
 
-    app::ReceiptModel receipt;
+    sale::SalesScreenState screen;
+    sale::ReceiptModel receipt{screen};
     GoodsGridModel gridModel;
     TGoodsGrid grid;
 };
@@ -62,34 +63,34 @@ TEST_F(GoodsGridView, HeaderTextsAndStyles) {
                                   "Признак предмета расчета",
                                   "Страна",
                                   "№ тамож. деклар."};
-    for (int c = 0; c < app::kGridColumns; ++c)
+    for (int c = 0; c < sale::kGridColumns; ++c)
         EXPECT_EQ(gridModel.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), expected[c]) << c;
-    const QFont name = gridModel.headerData(app::kColName, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    const QFont name = gridModel.headerData(sale::kColName, Qt::Horizontal, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(name.bold());
     EXPECT_EQ(name.pointSize(), 12);
     const QFont discount =
-        gridModel.headerData(app::kColDiscount, Qt::Horizontal, Qt::FontRole).value<QFont>();
+        gridModel.headerData(sale::kColDiscount, Qt::Horizontal, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(discount.italic());
     EXPECT_EQ(discount.pointSize(), 11);
-    EXPECT_EQ(gridModel.headerData(app::kColDiscount, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+    EXPECT_EQ(gridModel.headerData(sale::kColDiscount, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::blue));
-    EXPECT_EQ(gridModel.headerData(app::kColCountry, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+    EXPECT_EQ(gridModel.headerData(sale::kColCountry, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::red));
 }
 
 TEST_F(GoodsGridView, CellTextsAlignmentAndFonts) {
     const int row = Add("Молоко");
     receipt.SetPositionDiscount(row, "P", "10");
-    receipt.SetCell(row, app::kColCountry, "643");
+    receipt.SetCell(row, sale::kColCountry, "643");
     receipt.RecalculateReceipt();
-    const QModelIndex name = gridModel.index(0, app::kColName), price = gridModel.index(0, app::kColPrice);
-    const QModelIndex discount = gridModel.index(0, app::kColDiscount),
-                      country = gridModel.index(0, app::kColCountry);
+    const QModelIndex name = gridModel.index(0, sale::kColName), price = gridModel.index(0, sale::kColPrice);
+    const QModelIndex discount = gridModel.index(0, sale::kColDiscount),
+                      country = gridModel.index(0, sale::kColCountry);
     EXPECT_EQ(name.data().toString(), " Молоко ");
     EXPECT_EQ(name.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     EXPECT_EQ(price.data().toString(), "9.00 ");
     EXPECT_EQ(price.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-    EXPECT_EQ(gridModel.index(0, app::kColQuantity).data(Qt::TextAlignmentRole).toInt(),
+    EXPECT_EQ(gridModel.index(0, sale::kColQuantity).data(Qt::TextAlignmentRole).toInt(),
               int(Qt::AlignCenter));
     EXPECT_EQ(discount.data().toString(), "1.00");
     EXPECT_EQ(discount.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
@@ -102,33 +103,33 @@ TEST_F(GoodsGridView, CellTextsAlignmentAndFonts) {
 
 TEST_F(GoodsGridView, LayoutsSizeTheColumnsAndFitTheNameToOnePixel) {
     Add("Хлеб");
-    ASSERT_EQ(grid.LayoutCode(), app::kLayoutPlain);
+    ASSERT_EQ(grid.LayoutCode(), sale::kLayoutPlain);
     const int client = grid.viewport()->width();
     EXPECT_EQ(client - VisibleWidth(), 1);
-    EXPECT_EQ(grid.columnWidth(app::kColPrice), int(client * 0.14));
+    EXPECT_EQ(grid.columnWidth(sale::kColPrice), int(client * 0.14));
     for (int c : {0, 1, 2, 8, 9, 10, 11})
         EXPECT_TRUE(grid.isColumnHidden(c)) << c;
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(app::kColName), QHeaderView::Fixed);
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(sale::kColName), QHeaderView::Fixed);
 
     receipt.SetPositionDiscount(1, "P", "5");
     receipt.RecalculateReceipt();
-    ASSERT_EQ(grid.LayoutCode(), app::kLayoutDiscount);
-    EXPECT_FALSE(grid.isColumnHidden(app::kColDiscount));
-    EXPECT_EQ(grid.columnWidth(app::kColSum), int(client * 0.13));
+    ASSERT_EQ(grid.LayoutCode(), sale::kLayoutDiscount);
+    EXPECT_FALSE(grid.isColumnHidden(sale::kColDiscount));
+    EXPECT_EQ(grid.columnWidth(sale::kColSum), int(client * 0.13));
     EXPECT_EQ(client - VisibleWidth(), 1);
 
-    receipt.State().operationType = 2;
+    screen.SetOperationType(2);
     receipt.State().legalEntity = true;
     receipt.RecalculateReceipt();
-    ASSERT_EQ(grid.LayoutCode(), app::kLayoutLegalReturn);
-    EXPECT_FALSE(grid.isColumnHidden(app::kColDeclaration));
-    EXPECT_TRUE(grid.isColumnHidden(app::kColDiscount));
-    EXPECT_EQ(grid.columnWidth(app::kColDeclaration), int(grid.viewport()->width() * 0.45));
+    ASSERT_EQ(grid.LayoutCode(), sale::kLayoutLegalReturn);
+    EXPECT_FALSE(grid.isColumnHidden(sale::kColDeclaration));
+    EXPECT_TRUE(grid.isColumnHidden(sale::kColDiscount));
+    EXPECT_EQ(grid.columnWidth(sale::kColDeclaration), int(grid.viewport()->width() * 0.45));
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectItems);
     EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(app::kColName), QHeaderView::Interactive);
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(sale::kColName), QHeaderView::Interactive);
 }
 
 TEST_F(GoodsGridView, AThousandPositionsKeepTheLayoutAndTheCurrentRowFollows) {
@@ -139,7 +140,7 @@ TEST_F(GoodsGridView, AThousandPositionsKeepTheLayoutAndTheCurrentRowFollows) {
     EXPECT_EQ(grid.currentRow(), 999);
     EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
     EXPECT_EQ(grid.viewport()->width() - VisibleWidth(), 1); // the scroll bar took its share
-    EXPECT_EQ(gridModel.index(999, app::kColSum).data().toString(), "99999899990000.01 ");
+    EXPECT_EQ(gridModel.index(999, sale::kColSum).data().toString(), "99999899990000.01 ");
     receipt.RemovePosition(1000);
     EXPECT_EQ(grid.rowCount(), 999);
     EXPECT_EQ(grid.currentRow(), 998);

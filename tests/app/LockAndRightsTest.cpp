@@ -14,7 +14,7 @@ TEST_F(WorkplaceLock, PauseLocksAndCashierChangeUnlocks) {
     s.View().lblVvod->setText("123");
     QTest::keyClick(s.View().GoodsGrid, Qt::Key_Pause);
 
-    ASSERT_TRUE(s.IsWorkplaceLocked());
+    ASSERT_TRUE(core.state.IsWorkplaceLocked());
     EXPECT_TRUE(s.View().lblVvod->text().isEmpty());
     ASSERT_NE(s.LockBanner(), nullptr);
     EXPECT_TRUE(s.LockBanner()->isVisible());
@@ -24,12 +24,12 @@ TEST_F(WorkplaceLock, PauseLocksAndCashierChangeUnlocks) {
         EXPECT_FALSE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
     EXPECT_FALSE(s.View().MWorkPlaceLock->isEnabled());
 
-    app::CurrentCashier cashier;
+    sale::CurrentCashier cashier;
     cashier.id = 5;
     cashier.name = "Иванова А.";
     cashier.inn = "771234567890";
-    s.UnlockWorkplace(cashier);
-    EXPECT_FALSE(s.IsWorkplaceLocked());
+    core.state.UnlockFor(cashier);
+    EXPECT_FALSE(core.state.IsWorkplaceLocked());
     QCoreApplication::processEvents();
     EXPECT_EQ(s.LockBanner(), nullptr); // closed and freed
     for (QWidget* w : s.View().LockedControls())
@@ -42,14 +42,14 @@ TEST_F(WorkplaceLock, PauseLocksAndCashierChangeUnlocks) {
 TEST_F(WorkplaceLock, MenuItemLocksToo) {
     auto& s = ShowScreen();
     s.View().MWorkPlaceLock->trigger();
-    EXPECT_TRUE(s.IsWorkplaceLocked());
+    EXPECT_TRUE(core.state.IsWorkplaceLocked());
 }
 
 TEST_F(WorkplaceLock, WhileLockedOnlyDeleteAndArrowsWork) {
     auto& s = ShowScreen();
     app::TGoodsGrid* grid = s.View().GoodsGrid;
     for (const char* id : {"1", "2", "3"}) {
-        app::NewPosition p;
+        sale::NewPosition p;
         p.goodId = id;
         p.name = "Товар";
         p.price = "1.00";
@@ -79,14 +79,14 @@ TEST_F(WorkplaceLock, PositionDiscountButtonFollowsTheReceiptDiscountKind) {
     auto& s = ShowScreen();
     for (const char* kind : {"P", "S"}) {
         s.LockWorkplace();
-        s.SetReceiptDiscountKind(kind);
-        s.UnlockWorkplace({});
+        core.receipt.SetReceiptDiscount(kind, "5");
+        core.state.UnlockFor({});
         EXPECT_FALSE(s.View().btnPosDiscount->isEnabled()) << kind;
         EXPECT_TRUE(s.View().btnCheckDiscount->isEnabled()) << kind;
     }
     s.LockWorkplace();
-    s.SetReceiptDiscountKind("N");
-    s.UnlockWorkplace({});
+    core.receipt.SetReceiptDiscount("N", "");
+    core.state.UnlockFor({});
     EXPECT_TRUE(s.View().btnPosDiscount->isEnabled());
 }
 
@@ -107,7 +107,7 @@ class UserRights : public SalesScreenFixture {};
 
 TEST_F(UserRights, ServiceAccountWithConnectedDatabase) {
     auto& s = ShowScreen();
-    s.ApplyUserRights(app::kServiceAccount);
+    s.ApplyUserRights(sale::kServiceAccount);
     const auto& v = s.View();
     for (QFrame* p : v.SalePanels())
         EXPECT_FALSE(p->isEnabled()) << p->objectName().toStdString();
@@ -130,7 +130,7 @@ TEST_F(UserRights, ServiceAccountWithoutDatabase) {
     module->DisconnectAll();
     module->Main().SetParams({tmp.File("gone/none.fdb"), "SYSDBA", "", 8192});
     auto& s = ShowScreen();
-    s.ApplyUserRights(app::kServiceAccount);
+    s.ApplyUserRights(sale::kServiceAccount);
     EXPECT_TRUE(s.View().MDataBase->menuAction()->isVisible());
     EXPECT_FALSE(s.View().MUsersDB->isEnabled());
 }
@@ -138,18 +138,18 @@ TEST_F(UserRights, ServiceAccountWithoutDatabase) {
 TEST_F(UserRights, ServiceAccountWithoutDatabaseService) {
     env.firebirdServiceExists = [] { return false; };
     auto& s = ShowScreen();
-    s.ApplyUserRights(app::kServiceAccount);
+    s.ApplyUserRights(sale::kServiceAccount);
     EXPECT_FALSE(s.View().MDataBase->menuAction()->isVisible());
     EXPECT_FALSE(s.View().MPriceTagPrint->isVisible());
 }
 
 TEST_F(UserRights, CashierAndAdministrator) {
     auto& s = ShowScreen();
-    s.ApplyUserRights(app::kCashier);
+    s.ApplyUserRights(sale::kCashier);
     EXPECT_FALSE(s.View().MDataBase->menuAction()->isVisible());
     EXPECT_FALSE(s.View().MOptions->isEnabled());
     EXPECT_FALSE(s.View().MPriceTagPrint->isEnabled());
-    s.ApplyUserRights(app::kAdministrator);
+    s.ApplyUserRights(sale::kAdministrator);
     EXPECT_TRUE(s.View().MDataBase->menuAction()->isVisible());
     EXPECT_TRUE(s.View().MOptions->isEnabled());
     EXPECT_TRUE(s.View().MPriceTagPrint->isEnabled());

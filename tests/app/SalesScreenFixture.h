@@ -29,7 +29,7 @@ protected:
     }
 
     app::TfmReg& ShowScreen() {
-        screen = std::make_unique<app::TfmReg>(env);
+        screen = std::make_unique<app::TfmReg>(env, core);
         screen->resize(1024, 768);
         screen->show();
         return *screen;
@@ -41,6 +41,7 @@ protected:
     }
 
     app::SalesScreenEnvironment env;
+    sale::SaleCore core;
     std::unique_ptr<app::TfmReg> screen;
     int terminateCalls = 0;
     int beforeTerminateCalls = 0;

@@ -1,5 +1,5 @@
 #include "SalesScreenFixture.h"
-#include "app/SalesScreenState.h"
+#include "sale/OperationCodes.h"
 
 using namespace orkal;
 using orkal::testing::SalesScreenFixture;
@@ -42,7 +42,7 @@ TEST_F(StartRules, TaxSystemCaptionFollowsTheTableAndVatFlag) {
     for (const auto& c : cases) {
         SetOptions({{"TaxSystem", c.taxSystem}, {"USNWithNDS", c.usnWithVat}});
         auto& s = ShowScreen();
-        EXPECT_EQ(s.TaxSystem(), c.code) << c.taxSystem;
+        EXPECT_EQ(core.state.TaxSystem(), c.code) << c.taxSystem;
         EXPECT_EQ(s.View().lblTaxSystem->text(), c.caption) << c.taxSystem;
         EXPECT_TRUE(s.View().lblTaxSystem->styleSheet().contains(c.colour)) << c.taxSystem;
     }
@@ -51,11 +51,10 @@ TEST_F(StartRules, TaxSystemCaptionFollowsTheTableAndVatFlag) {
 TEST_F(StartRules, PaymentSignDocumentKindAndEmail) {
     SetOptions({{"Email", " shop@example.ru "}});
     auto& s = ShowScreen();
-    EXPECT_EQ(s.PaymentMethodSign(), app::kFullPayment);
+    EXPECT_EQ(core.state.PaymentMethodSign(), sale::kFullPayment);
     EXPECT_TRUE(s.View().M_FullPay->isChecked());
-    EXPECT_EQ(s.DocumentKind(), 3);
-    EXPECT_EQ(s.OwnEmail(), "shop@example.ru");
-    EXPECT_NE(s.FailedRequestsLock(), nullptr);
+    EXPECT_EQ(core.state.DocumentKind(), 3);
+    EXPECT_EQ(core.state.OwnEmail(), "shop@example.ru");
     EXPECT_EQ(s.windowTitle(), "Рабочее место кассира - режим регистрации");
 }
 
@@ -63,8 +62,8 @@ TEST_F(StartRules, WithoutMarkTypeTablePermissiveModeIsSwitchedOff) {
     SetOptions({{"APICheck", "1"}, {"APIToken", "secret"}});
     auto& s = ShowScreen();
     EXPECT_EQ(module->GetOption("APICheck"), "0");
-    EXPECT_FALSE(s.ApiOptions().enabled);
-    EXPECT_TRUE(s.ApiOptions().token.isEmpty());
+    EXPECT_FALSE(core.state.ApiOptions().enabled);
+    EXPECT_TRUE(core.state.ApiOptions().token.isEmpty());
     EXPECT_EQ(s.View().StatusPanel2->text(), "Разрешительный режим ОТКЛ");
     EXPECT_TRUE(s.View().StatusPanel2->styleSheet().contains("red"));
 }
@@ -95,13 +94,13 @@ TEST_F(PermissiveModeStart, ChosenMarkTypesFillBothSetsAndTheHint) {
                 {"LMLogin", "admin"},
                 {"LMPassword", "pw"}});
     auto& s = ShowScreen();
-    EXPECT_TRUE(s.OnlineCheckTypes().test(2));
-    EXPECT_TRUE(s.OnlineCheckTypes().test(17));
-    EXPECT_EQ(s.OnlineCheckTypes().count(), 2u); // 300 is no byte code
-    EXPECT_EQ(s.OfflineCheckTypes(), s.OnlineCheckTypes());
+    EXPECT_TRUE(core.state.OnlineCheckTypes().Contains(2));
+    EXPECT_TRUE(core.state.OnlineCheckTypes().Contains(17));
+    EXPECT_EQ(core.state.OnlineCheckTypes().Count(), 2); // 300 is no byte code
+    EXPECT_EQ(core.state.OfflineCheckTypes(), core.state.OnlineCheckTypes());
     EXPECT_EQ(s.View().StatusPanel2->toolTip(), "\nТип 2\nТип 17");
 
-    const auto& api = s.ApiOptions();
+    const auto& api = core.state.ApiOptions();
     EXPECT_TRUE(api.enabled);
     EXPECT_EQ(api.token, "tok");
     EXPECT_EQ(api.host, "https://cdn.example");
@@ -124,27 +123,8 @@ TEST_F(PermissiveModeStart, EmptyChoiceSwitchesTheModeOff) {
 TEST_F(PermissiveModeStart, UnknownBlockFlagCountsAsOffAndStartGoesOn) {
     CreateMarkTypes({2});
     SetOptions({{"APICheck", "1"}, {"BlockSaleByLimitTime", "7"}, {"TaxSystem", "1"}, {"OperDefault", "3"}});
-    auto& s = ShowScreen();
-    EXPECT_FALSE(s.ApiOptions().blockSaleByLimitTime);
-    EXPECT_EQ(s.TaxSystem(), 1);
-    EXPECT_EQ(s.OperationType(), app::kExpense);
-}
-
-TEST(RegisterAutoConnect, OnlySerialPortsWhileTheServiceRuns) {
-    struct Case {
-        const char* port;
-        bool serviceRunning;
-        bool connect;
-    } cases[] = {{"COM3", true, true}, {"com7", true, true}, {"Com1", true, true}, {"COM3", false, false},
-                 {"TCP", true, false}, {"", true, false},    {"CO", true, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(app::WantsRegisterAutoConnect(c.port, c.serviceRunning), c.connect) << c.port;
-}
-
-TEST(OperationTypeNames, OneBasedTable) {
-    EXPECT_EQ(app::OperationTypeName(1), "Приход");
-    EXPECT_EQ(app::OperationTypeName(4), "Возврат расхода");
-    EXPECT_EQ(app::OperationTypeName(0), "");
-    EXPECT_EQ(app::TaxSystemName(8, false), "ЕНВД");
-    EXPECT_EQ(app::TaxSystemName(8, true), "Unknown");
+    ShowScreen();
+    EXPECT_FALSE(core.state.ApiOptions().blockSaleByLimitTime);
+    EXPECT_EQ(core.state.TaxSystem(), 1);
+    EXPECT_EQ(core.state.OperationType(), sale::kExpense);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ReceiptModel.h"
+#include "sale/ReceiptModel.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -13,18 +13,18 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 namespace orkal::testing {
 
 // Marked units and the held driver session as a later subsystem will report them, recorded.
-struct RecordingHooks : app::ReceiptHooks {
+struct RecordingHooks : sale::ReceiptHooks {
     void ReleaseMarkedUnits(const QString& goodId) override { released << goodId; }
     void PositionRemoved() override { ++removals; }
     void ReceiptCleared() override { ++clears; }
-    app::MarkedUnitsSummary MarkedUnitsOf(const QString&) const override { return units; }
+    sale::MarkedUnitsSummary MarkedUnitsOf(const QString&) const override { return units; }
     bool HasUnitWithSerial(const QString&) const override { return withSerial; }
     void ChangeMarkedQuantity(int markType, const QString& name, const QString& id, int rows) override {
         markedDialog << QString("%1|%2|%3|%4").arg(markType).arg(name, id).arg(rows);
     }
     QStringList released, markedDialog;
     int removals = 0, clears = 0;
-    app::MarkedUnitsSummary units;
+    sale::MarkedUnitsSummary units;
     bool withSerial = false;
 };
 
@@ -32,20 +32,20 @@ struct RecordingHooks : app::ReceiptHooks {
 class ReceiptFixture : public ::testing::Test {
 protected:
     struct Notice {
-        app::NoticeKind kind;
+        sale::NoticeKind kind;
         QString caption, text;
     };
 
     ReceiptFixture() {
         model.SetHooks(&hooks);
-        model.SetNoticeSink([this](app::NoticeKind kind, const QString& caption, const QString& text) {
+        model.SetNoticeSink([this](sale::NoticeKind kind, const QString& caption, const QString& text) {
             notices.push_back({kind, caption, text});
         });
     }
 
     // A position of good number n (its id is n).
     int Add(const QString& price, const QString& quantity, const QString& kind = "P", int id = 0) {
-        app::NewPosition p;
+        sale::NewPosition p;
         p.goodId = QString::number(id ? id : ++m_nextId);
         p.name = "Товар " + p.goodId;
         p.kind = kind;
@@ -56,8 +56,8 @@ protected:
 
     // Price, quantity, sum and discount cells of a row.
     QStringList Line(int row) const {
-        return {model.Cell(row, app::kColPrice), model.Cell(row, app::kColQuantity),
-                model.Cell(row, app::kColSum), model.Cell(row, app::kColDiscount)};
+        return {model.Cell(row, sale::kColPrice), model.Cell(row, sale::kColQuantity),
+                model.Cell(row, sale::kColSum), model.Cell(row, sale::kColDiscount)};
     }
 
     QStringList NoticeTexts() const {
@@ -67,7 +67,8 @@ protected:
         return out;
     }
 
-    app::ReceiptModel model;
+    sale::SalesScreenState screen;
+    sale::ReceiptModel model{screen};
     RecordingHooks hooks;
     std::vector<Notice> notices;
 

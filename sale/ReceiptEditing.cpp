@@ -1,6 +1,6 @@
-#include "app/ReceiptEditing.h"
+#include "sale/ReceiptEditing.h"
 
-namespace orkal::app {
+namespace orkal::sale {
 
 using shared::Units;
 using shared::Wide;
@@ -31,7 +31,7 @@ void ReceiptEditing::Warn(const char* caption, const char* text) const {
 }
 
 int ReceiptEditing::EffectiveMarkType(int row) const {
-    switch (m_model.State().paymentMethodSign) {
+    switch (m_model.Screen().PaymentMethodSign()) {
     case 1:
     case 2:
     case 3:
@@ -240,4 +240,4 @@ EntryOutcome ReceiptEditing::EnterDiscount(DiscountMode mode, DiscountKind kind,
     return EntryOutcome::CloseAndRecalculate;
 }
 
-} // namespace orkal::app
+} // namespace orkal::sale

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace orkal::app {
+namespace orkal::sale {
 
 // The digit-entry rule of the count and discount dialogs: a field of at most maxLength characters
 // with at most maxDecimals digits after the point.
@@ -22,4 +22,4 @@ QString EnterDigit(const QString& text, QChar key, DigitField field);
 QString EnterDoubleZero(const QString& text, DigitField field);
 QString RemoveLastDigit(const QString& text);
 
-} // namespace orkal::app
+} // namespace orkal::sale

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-namespace orkal::app {
+namespace orkal::sale {
 
 // What the marked goods and the register link add to the receipt. Until they are built, the
 // defaults do nothing and report no marked units.
@@ -42,4 +42,4 @@ public:
 enum class NoticeKind { Warning, Error };
 using NoticeSink = std::function<void(NoticeKind kind, const QString& caption, const QString& text)>;
 
-} // namespace orkal::app
+} // namespace orkal::sale

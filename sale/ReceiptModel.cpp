@@ -1,6 +1,6 @@
-#include "app/ReceiptModel.h"
+#include "sale/ReceiptModel.h"
 
-namespace orkal::app {
+namespace orkal::sale {
 
 using shared::FormatCents;
 using shared::Units;
@@ -48,8 +48,18 @@ QString QuantityDisplayText(const QString& kind, Units quantity) {
     return shared::FormatFixed(quantity, 3);
 }
 
-ReceiptModel::ReceiptModel() {
+ReceiptModel::ReceiptModel(SalesScreenState& screen) : m_screen(screen) {
     ResetToEmpty();
+    m_screen.AddListener(this);
+}
+
+ReceiptModel::~ReceiptModel() {
+    m_screen.RemoveListener(this);
+}
+
+void ReceiptModel::SalesScreenStateChanged(StateField field) {
+    if (field == StateField::OperationType)
+        ApplyGridLayout();
 }
 
 void ReceiptModel::ResetToEmpty() {
@@ -258,7 +268,7 @@ ReceiptModel::RowResult ReceiptModel::RecalculateReceiptPercent(int row, const Q
 int ReceiptModel::RecalculateReceipt() {
     if (SideRowCount() <= 1) {
         SetReceiptDiscount("N", "0");
-        m_positionDiscountEnabled = m_receiptDiscountEnabled = m_state.operationType == 1;
+        m_positionDiscountEnabled = m_receiptDiscountEnabled = m_screen.OperationType() == kIncome;
     }
     const QString receiptKind = ReceiptDiscountKind();
     const int rows = RowCount();
@@ -446,7 +456,7 @@ void ReceiptModel::ApplyGridLayout() {
             m_layoutCode = kLayoutDiscount;
             break;
         }
-    if (m_state.operationType == 2 && m_state.legalEntity && HasPositions())
+    if (m_screen.OperationType() == kIncomeReturn && m_state.legalEntity && HasPositions())
         m_layoutCode = kLayoutLegalReturn;
     m_listener->StateChanged();
 }
@@ -478,4 +488,4 @@ int ReceiptModel::AddPosition(const NewPosition& p) {
     return row;
 }
 
-} // namespace orkal::app
+} // namespace orkal::sale

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/ReceiptModel.h"
+#include "sale/ReceiptModel.h"
 
 #include <QString>
 #include <optional>
 
-namespace orkal::app {
+namespace orkal::sale {
 
 // What the entry dialogs do after Enter.
 enum class EntryOutcome {
@@ -78,4 +78,4 @@ private:
     ReceiptModel& m_model;
 };
 
-} // namespace orkal::app
+} // namespace orkal::sale

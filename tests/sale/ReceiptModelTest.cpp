@@ -3,7 +3,7 @@
 namespace orkal::testing {
 namespace {
 
-using app::ReceiptModel;
+using sale::ReceiptModel;
 
 struct GivenPosition {
     const char* price;
@@ -43,7 +43,7 @@ TEST_P(Recalculation, PricesSumsDiscountsAndTotals) {
     for (size_t i = 0; i < c.lines.size(); ++i) {
         const auto& l = c.lines[i];
         EXPECT_EQ(Line(int(i) + 1), QStringList({l.price, l.quantity, l.sum, l.discount})) << "row " << i + 1;
-        EXPECT_EQ(model.Cell(int(i) + 1, app::kColNumber), QString::number(i + 1));
+        EXPECT_EQ(model.Cell(int(i) + 1, sale::kColNumber), QString::number(i + 1));
     }
     EXPECT_EQ(model.TotalCaption(), QString(c.total) + " ");
     EXPECT_EQ(model.DiscountCaption(), c.discountTotal);
@@ -155,12 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Receipt, Recalculation, ::testing::ValuesIn(kRecalcCase
 TEST_F(ReceiptFixture, SumDiscountRowsKeepTheirQuantityText) {
     const int row = Add("4.00", "1", "");
     model.SetPositionDiscount(row, "S", "1");
-    model.SetCell(row, app::kColQuantity, "2.50");
+    model.SetCell(row, sale::kColQuantity, "2.50");
     EXPECT_EQ(model.RecalculateReceipt(), 0);
     EXPECT_EQ(Line(row), QStringList({"3.60", "2.50", "9.00", "1.00"}));
     model.SetPositionDiscount(row, "N", "");
     model.RecalculateReceipt();
-    EXPECT_EQ(model.Cell(row, app::kColQuantity), "2.500");
+    EXPECT_EQ(model.Cell(row, sale::kColQuantity), "2.500");
 }
 
 TEST_F(ReceiptFixture, SumDiscountNotSmallerThanItsSumIsRefusedAndStaysStored) {
@@ -169,7 +169,7 @@ TEST_F(ReceiptFixture, SumDiscountNotSmallerThanItsSumIsRefusedAndStaysStored) {
     model.SetReceiptDiscount("S", "3.00");
     EXPECT_EQ(model.RecalculateReceipt(), ReceiptModel::kRefused);
     EXPECT_EQ(NoticeTexts(), QStringList{ReceiptModel::kRefusedDiscount});
-    EXPECT_EQ(notices[0].kind, app::NoticeKind::Warning);
+    EXPECT_EQ(notices[0].kind, sale::NoticeKind::Warning);
     EXPECT_TRUE(notices[0].caption.isEmpty());
     EXPECT_EQ(Line(1), QStringList({"2.00", "1", "2.00", ""}));
     EXPECT_EQ(model.TotalCaption(), "3.00 ");
@@ -186,15 +186,15 @@ TEST_F(ReceiptFixture, RefusedPositionDiscountStopsTheRestOfTheRecalculation) {
     Add("1.00", "1");
     Add("2.00", "1");
     Add("3.00", "1");
-    model.SetSide(1, app::kSlotBasePrice, "1.50");
+    model.SetSide(1, sale::kSlotBasePrice, "1.50");
     model.SetPositionDiscount(2, "S", "1.99");
-    model.SetSide(3, app::kSlotBasePrice, "4.00");
-    model.SetCell(3, app::kColNumber, "x");
+    model.SetSide(3, sale::kSlotBasePrice, "4.00");
+    model.SetCell(3, sale::kColNumber, "x");
     EXPECT_EQ(model.RecalculateReceipt(), ReceiptModel::kRefused);
-    EXPECT_EQ(model.Cell(1, app::kColPrice), "1.50"); // before the refused row: recalculated
+    EXPECT_EQ(model.Cell(1, sale::kColPrice), "1.50"); // before the refused row: recalculated
     EXPECT_EQ(Line(2), QStringList({"2.00", "1", "2.00", ""}));
     EXPECT_EQ(Line(3), QStringList({"3.00", "1", "3.00", ""})); // after it: as it was
-    EXPECT_EQ(model.Cell(3, app::kColNumber), "x");
+    EXPECT_EQ(model.Cell(3, sale::kColNumber), "x");
     EXPECT_EQ(model.TotalCaption(), "6.00 ");
 }
 
@@ -206,25 +206,25 @@ TEST_F(ReceiptFixture, PercentOfHundredOrMoreWarnsAndKeepsThePrice) {
     EXPECT_EQ(notices[0].caption, ReceiptModel::kHugePercentCaption);
     EXPECT_EQ(notices[0].text, ReceiptModel::kHugePercent);
     EXPECT_EQ(Line(row), QStringList({"10.00", "2", "20.00", "0.00"}));
-    EXPECT_EQ(model.LayoutCode(), app::kLayoutPlain);
+    EXPECT_EQ(model.LayoutCode(), sale::kLayoutPlain);
 }
 
 TEST_F(ReceiptFixture, UnreadableBasePriceShowsTheErrorAndLeavesTheRow) {
     const int row = Add("10.00", "2");
-    model.SetSide(row, app::kSlotBasePrice, " 1O.00 ");
+    model.SetSide(row, sale::kSlotBasePrice, " 1O.00 ");
     model.SetPositionDiscount(row, "P", "10");
     EXPECT_EQ(model.RecalculateReceipt(), 0);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].kind, app::NoticeKind::Error);
+    EXPECT_EQ(notices[0].kind, sale::NoticeKind::Error);
     EXPECT_EQ(notices[0].caption, ReceiptModel::kBadDataCaption);
     EXPECT_EQ(Line(row), QStringList({"10.00", "2", "20.00", ""}));
-    EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "1O.00"); // normalised in place
+    EXPECT_EQ(model.Side(row, sale::kSlotBasePrice), "1O.00"); // normalised in place
 }
 
 TEST_F(ReceiptFixture, DiscountedPriceNormalisesAndRounds) {
     const int row = Add(" 0,35 ", "1");
     EXPECT_EQ(model.DiscountedPrice(row, "10"), "0.32"); // 0.315 goes away from zero
-    EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "0.35");
+    EXPECT_EQ(model.Side(row, sale::kSlotBasePrice), "0.35");
     EXPECT_EQ(model.DiscountedPrice(row, "junk"), "0.35");
     EXPECT_EQ(model.DiscountedPrice(row, "99.5"), "0.00"); // 0.00175
 }
@@ -240,7 +240,7 @@ TEST_F(ReceiptFixture, EmptyReceiptState) {
     EXPECT_EQ(model.Side(0, 1), "0");
     EXPECT_TRUE(model.PositionDiscountEnabled());
     // Discounts only for an income receipt.
-    model.State().operationType = 2;
+    screen.SetOperationType(2);
     model.RecalculateReceipt();
     EXPECT_FALSE(model.PositionDiscountEnabled());
     EXPECT_FALSE(model.ReceiptDiscountEnabled());
@@ -249,9 +249,9 @@ TEST_F(ReceiptFixture, EmptyReceiptState) {
 TEST_F(ReceiptFixture, FreeRowsAreReusedBeforeRowsAreAppended) {
     EXPECT_EQ(Add("1.00", "1"), 1);
     EXPECT_EQ(Add("1.00", "1"), 2);
-    model.SetCell(2, app::kColStatus, " E ");
+    model.SetCell(2, sale::kColStatus, " E ");
     EXPECT_EQ(model.FindFreeRow(), 2);
-    model.SetCell(2, app::kColStatus, "A");
+    model.SetCell(2, sale::kColStatus, "A");
     EXPECT_EQ(model.FindFreeRow(), 3);
     EXPECT_EQ(model.RowCount(), 4);
     EXPECT_EQ(model.CurrentRow(), 3);
@@ -260,7 +260,7 @@ TEST_F(ReceiptFixture, FreeRowsAreReusedBeforeRowsAreAppended) {
 TEST_F(ReceiptFixture, FindingPositionsByGoodAndPrice) {
     Add("10.00", "1", "P", 7);
     Add("5.00", "1", "", 0);
-    model.SetCell(1, app::kColId, "7a");
+    model.SetCell(1, sale::kColId, "7a");
     Add("3.00", "1", "P", 42);
     EXPECT_EQ(model.FindPositionRow("7A"), 1);
     EXPECT_EQ(model.FindPositionRow("42"), 3);
@@ -271,7 +271,7 @@ TEST_F(ReceiptFixture, FindingPositionsByGoodAndPrice) {
     EXPECT_EQ(model.FindPositionRowAtPrice("43", "3.00"), 0);
     EXPECT_EQ(model.FindPositionRowAtPrice("7a", "10.00"), 0); // not a number
     EXPECT_EQ(model.FindPositionRowAtPrice("0", "0"), 0);
-    model.SetCell(3, app::kColStatus, "E"); // a free row is no position
+    model.SetCell(3, sale::kColStatus, "E"); // a free row is no position
     EXPECT_EQ(model.FindPositionRow("42"), 0);
 }
 
@@ -280,9 +280,9 @@ TEST_F(ReceiptFixture, FullSumIsNotRoundedPerPosition) {
     Add("0.333", "1", "P");
     Add("0.334", "1", "P");
     EXPECT_EQ(model.ReceiptTotal(), "0.99"); // rounded per line
-    EXPECT_EQ(model.Cell(1, app::kColSum), "0.33");
+    EXPECT_EQ(model.Cell(1, sale::kColSum), "0.33");
     EXPECT_EQ(model.ReceiptFullSum(), "1.00");
-    model.SetSide(3, app::kSlotBasePrice, "0.3349");
+    model.SetSide(3, sale::kSlotBasePrice, "0.3349");
     EXPECT_EQ(model.ReceiptFullSum(), "1.00"); // 1.0009
 }
 
@@ -291,22 +291,22 @@ TEST_F(ReceiptFixture, RemovingAMiddlePositionKeepsSideRowsWithTheirPositions) {
     const int middle = Add("2.00", "1");
     const int last = Add("3.00", "2");
     model.SetPositionDiscount(last, "P", "50");
-    model.SetSide(last, app::kSlotBarcode, "4600000000003");
+    model.SetSide(last, sale::kSlotBarcode, "4600000000003");
     model.RecalculateReceipt();
     model.RemovePosition(middle);
     EXPECT_EQ(model.RowCount(), 3);
     EXPECT_EQ(model.SideRowCount(), 3);
-    EXPECT_EQ(model.Side(2, app::kSlotBasePrice), "3.00");
-    EXPECT_EQ(model.Side(2, app::kSlotBarcode), "4600000000003");
+    EXPECT_EQ(model.Side(2, sale::kSlotBasePrice), "3.00");
+    EXPECT_EQ(model.Side(2, sale::kSlotBarcode), "4600000000003");
     EXPECT_EQ(Line(2), QStringList({"1.50", "2", "3.00", "3.00"}));
-    EXPECT_EQ(model.Cell(2, app::kColNumber), "2");
+    EXPECT_EQ(model.Cell(2, sale::kColNumber), "2");
     EXPECT_EQ(model.TotalCaption(), "4.00 ");
     EXPECT_EQ(hooks.removals, 1);
     // The last row goes the same way.
     model.RemovePosition(2);
     EXPECT_EQ(model.RowCount(), 2);
     EXPECT_EQ(model.SideRowCount(), 2);
-    EXPECT_EQ(model.Side(1, app::kSlotBasePrice), "1.00");
+    EXPECT_EQ(model.Side(1, sale::kSlotBasePrice), "1.00");
 }
 
 TEST_F(ReceiptFixture, RemovingTheOnlyPositionLeavesOneEmptyRow) {
@@ -314,11 +314,11 @@ TEST_F(ReceiptFixture, RemovingTheOnlyPositionLeavesOneEmptyRow) {
     model.RemovePosition(row);
     EXPECT_EQ(model.RowCount(), 2);
     EXPECT_EQ(model.SideRowCount(), 1);
-    for (int c = 0; c < app::kGridColumns; ++c)
+    for (int c = 0; c < sale::kGridColumns; ++c)
         EXPECT_TRUE(model.Cell(1, c).isEmpty()) << c;
     EXPECT_EQ(model.TotalCaption(), "0.00 ");
     EXPECT_EQ(model.Side(0, 0), "N");
-    EXPECT_EQ(model.LayoutCode(), app::kLayoutPlain);
+    EXPECT_EQ(model.LayoutCode(), sale::kLayoutPlain);
     EXPECT_EQ(Add("7.00", "1"), 1); // and the row is used again
 }
 
@@ -332,7 +332,7 @@ TEST_F(ReceiptFixture, RemovingAPositionDropsAReceiptSumDiscountButNotAPercent) 
     EXPECT_EQ(model.ReceiptDiscountKind(), "N");
     EXPECT_TRUE(model.PositionDiscountEnabled());
     EXPECT_EQ(Line(1), QStringList({"2.00", "1", "2.00", ""}));
-    EXPECT_EQ(model.LayoutCode(), app::kLayoutPlain);
+    EXPECT_EQ(model.LayoutCode(), sale::kLayoutPlain);
 
     Add("1.00", "1");
     model.SetReceiptDiscount("P", "10");
@@ -353,7 +353,7 @@ TEST_F(ReceiptFixture, RemovingAMarkedPositionReleasesItsUnitsForTheKeepingTypes
     for (const auto& c : cases) {
         hooks.released.clear();
         const int row = Add("1.00", "1", "P", 500);
-        model.SetSide(row, app::kSlotMarkType, c.markType);
+        model.SetSide(row, sale::kSlotMarkType, c.markType);
         model.RemovePosition(row);
         EXPECT_EQ(hooks.released, c.releases ? QStringList{"500"} : QStringList{}) << c.markType;
     }
@@ -372,7 +372,7 @@ TEST_F(ReceiptFixture, ClearingEmptiesTheReceiptAndItsState) {
     model.ClearReceipt();
     EXPECT_EQ(model.RowCount(), 2);
     EXPECT_EQ(model.SideRowCount(), 1);
-    EXPECT_TRUE(model.Cell(1, app::kColStatus).isEmpty());
+    EXPECT_TRUE(model.Cell(1, sale::kColStatus).isEmpty());
     EXPECT_EQ(model.ReceiptDiscountKind(), "N");
     EXPECT_EQ(model.Side(0, 1), "0");
     EXPECT_TRUE(model.PositionDiscountEnabled());
@@ -381,7 +381,7 @@ TEST_F(ReceiptFixture, ClearingEmptiesTheReceiptAndItsState) {
     EXPECT_TRUE(s.returnFpd.isEmpty());
     EXPECT_EQ(hooks.clears, 1);
     EXPECT_EQ(model.TotalCaption(), "0.00 ");
-    EXPECT_EQ(model.LayoutCode(), app::kLayoutPlain);
+    EXPECT_EQ(model.LayoutCode(), sale::kLayoutPlain);
     EXPECT_EQ(Add("4.00", "1"), 1);
 }
 
@@ -391,14 +391,14 @@ TEST_F(ReceiptFixture, DiscountResetRemovesEveryDiscount) {
     model.SetPositionDiscount(a, "P", "10");
     model.SetPositionDiscount(b, "S", "1");
     model.RecalculateReceipt();
-    ASSERT_EQ(model.LayoutCode(), app::kLayoutDiscount);
+    ASSERT_EQ(model.LayoutCode(), sale::kLayoutDiscount);
     model.DiscountReset();
-    EXPECT_EQ(model.Side(a, app::kSlotDiscountKind), "N");
-    EXPECT_TRUE(model.Side(b, app::kSlotDiscountValue).isEmpty());
+    EXPECT_EQ(model.Side(a, sale::kSlotDiscountKind), "N");
+    EXPECT_TRUE(model.Side(b, sale::kSlotDiscountValue).isEmpty());
     EXPECT_EQ(model.Side(0, 0), "N");
     EXPECT_TRUE(model.Side(0, 1).isEmpty());
     EXPECT_EQ(model.TotalCaption(), "20.00 ");
-    EXPECT_EQ(model.LayoutCode(), app::kLayoutPlain);
+    EXPECT_EQ(model.LayoutCode(), sale::kLayoutPlain);
 }
 
 TEST_F(ReceiptFixture, LayoutCodeChoice) {
@@ -416,7 +416,7 @@ TEST_F(ReceiptFixture, LayoutCodeChoice) {
     };
     for (const auto& c : cases) {
         model.ClearReceipt();
-        model.State().operationType = c.operationType;
+        screen.SetOperationType(c.operationType);
         model.State().legalEntity = c.legalEntity;
         if (c.positions) {
             const int row = Add("10.00", "1");
@@ -431,15 +431,15 @@ TEST_F(ReceiptFixture, LayoutCodeChoice) {
 TEST_F(ReceiptFixture, AThousandAbsurdPositionsComputeWithoutOverflow) {
     for (int i = 0; i < 1000; ++i)
         Add("99999999.99", "999999.999", "W");
-    EXPECT_EQ(model.Cell(1000, app::kColSum), "99999999890000.00");
+    EXPECT_EQ(model.Cell(1000, sale::kColSum), "99999999890000.00");
     EXPECT_EQ(model.ReceiptTotal(), "99999999890000000.00");
     model.SetReceiptDiscount("S", "1000000.00");
     EXPECT_EQ(model.RecalculateReceipt(), 0);
-    EXPECT_EQ(model.Cell(1, app::kColPrice), "99999999.99");
-    EXPECT_EQ(model.Cell(1000, app::kColNumber), "1000");
+    EXPECT_EQ(model.Cell(1, sale::kColPrice), "99999999.99");
+    EXPECT_EQ(model.Cell(1000, sale::kColNumber), "1000");
     model.SetReceiptDiscount("P", "99");
     EXPECT_EQ(model.RecalculateReceipt(), 0);
-    EXPECT_EQ(model.Cell(1, app::kColPrice), "1000000.00");
+    EXPECT_EQ(model.Cell(1, sale::kColPrice), "1000000.00");
     EXPECT_TRUE(notices.empty());
 }
 

@@ -1,59 +1,59 @@
-#include "app/ReceiptEditing.h"
+#include "sale/ReceiptEditing.h"
 
 #include "ReceiptFixture.h"
-#include "app/DigitEntry.h"
+#include "sale/DigitEntry.h"
 
 namespace orkal::testing {
 namespace {
 
-using app::DiscountKind;
-using app::DiscountMode;
-using app::EntryOutcome;
-using app::ReceiptEditing;
+using sale::DiscountKind;
+using sale::DiscountMode;
+using sale::EntryOutcome;
+using sale::ReceiptEditing;
 
 TEST(DigitEntry, TheLAndDTable) {
     struct Case {
         const char* before;
         char key;
-        app::DigitField field;
+        sale::DigitField field;
         const char* after;
     };
     const Case cases[] = {
-        {"", '5', app::kQuantityField, "5"},
-        {"", '0', app::kQuantityField, "0"},
-        {"0", '0', app::kQuantityField, "0"},
-        {"0", '7', app::kQuantityField, "7"},
-        {"10", '0', app::kQuantityField, "100"},
-        {"", '.', app::kQuantityField, "0."},
-        {"0", ',', app::kQuantityField, "0."},
-        {"12", '.', app::kQuantityField, "12."},
-        {"1.5", '.', app::kQuantityField, "1.5"},
-        {"1.555", '1', app::kQuantityField, "1.555"}, // three decimals at most
-        {"1.55", '1', app::kPriceField, "1.55"},      // two for a price
-        {"123456789", '.', app::kQuantityField, "123456789."},
-        {"123456.789", '1', app::kQuantityField, "123456.789"},
-        {"1234567890", '1', app::kQuantityField, "1234567890"}, // ten characters at most
-        {"9", '9', app::kPercentField, "99"},
-        {"99", '9', app::kPercentField, "99"},
-        {"5", '.', app::kPercentField, "5"}, // no point without decimals
-        {"123456789", '1', app::kSumField, "123456789"},
-        {"1", 'a', app::kQuantityField, "1"},
-        {"1", '-', app::kQuantityField, "1"},
-        {" 1\r\n", '2', app::kQuantityField, "12"}, // blanks and line breaks go first
+        {"", '5', sale::kQuantityField, "5"},
+        {"", '0', sale::kQuantityField, "0"},
+        {"0", '0', sale::kQuantityField, "0"},
+        {"0", '7', sale::kQuantityField, "7"},
+        {"10", '0', sale::kQuantityField, "100"},
+        {"", '.', sale::kQuantityField, "0."},
+        {"0", ',', sale::kQuantityField, "0."},
+        {"12", '.', sale::kQuantityField, "12."},
+        {"1.5", '.', sale::kQuantityField, "1.5"},
+        {"1.555", '1', sale::kQuantityField, "1.555"}, // three decimals at most
+        {"1.55", '1', sale::kPriceField, "1.55"},      // two for a price
+        {"123456789", '.', sale::kQuantityField, "123456789."},
+        {"123456.789", '1', sale::kQuantityField, "123456.789"},
+        {"1234567890", '1', sale::kQuantityField, "1234567890"}, // ten characters at most
+        {"9", '9', sale::kPercentField, "99"},
+        {"99", '9', sale::kPercentField, "99"},
+        {"5", '.', sale::kPercentField, "5"}, // no point without decimals
+        {"123456789", '1', sale::kSumField, "123456789"},
+        {"1", 'a', sale::kQuantityField, "1"},
+        {"1", '-', sale::kQuantityField, "1"},
+        {" 1\r\n", '2', sale::kQuantityField, "12"}, // blanks and line breaks go first
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::EnterDigit(c.before, QLatin1Char(c.key), c.field), c.after)
+        EXPECT_EQ(sale::EnterDigit(c.before, QLatin1Char(c.key), c.field), c.after)
             << c.before << " + " << c.key;
 }
 
 TEST(DigitEntry, DoubleZeroAndBackspace) {
-    EXPECT_EQ(app::EnterDoubleZero("1", app::kQuantityField), "100");
-    EXPECT_EQ(app::EnterDoubleZero("", app::kQuantityField), "0");
-    EXPECT_EQ(app::EnterDoubleZero("1.2", app::kPriceField), "1.20"); // one more decimal fits
-    EXPECT_EQ(app::EnterDoubleZero("123456789", app::kQuantityField), "1234567890");
-    EXPECT_EQ(app::EnterDoubleZero("9", app::kPercentField), "90");
-    EXPECT_EQ(app::RemoveLastDigit("1.5"), "1.");
-    EXPECT_EQ(app::RemoveLastDigit(""), "");
+    EXPECT_EQ(sale::EnterDoubleZero("1", sale::kQuantityField), "100");
+    EXPECT_EQ(sale::EnterDoubleZero("", sale::kQuantityField), "0");
+    EXPECT_EQ(sale::EnterDoubleZero("1.2", sale::kPriceField), "1.20"); // one more decimal fits
+    EXPECT_EQ(sale::EnterDoubleZero("123456789", sale::kQuantityField), "1234567890");
+    EXPECT_EQ(sale::EnterDoubleZero("9", sale::kPercentField), "90");
+    EXPECT_EQ(sale::RemoveLastDigit("1.5"), "1.");
+    EXPECT_EQ(sale::RemoveLastDigit(""), "");
 }
 
 class Editing : public ReceiptFixture {
@@ -82,7 +82,7 @@ TEST_F(Editing, QuantityByKind) {
         notices.clear();
         const int row = Add("10.00", "1", c.kind);
         EXPECT_EQ(editing.EnterQuantity(c.entered), c.outcome) << c.kind << " " << c.entered;
-        EXPECT_EQ(model.Cell(row, app::kColQuantity), c.quantity) << c.kind << " " << c.entered;
+        EXPECT_EQ(model.Cell(row, sale::kColQuantity), c.quantity) << c.kind << " " << c.entered;
         EXPECT_EQ(!notices.empty(), c.warned) << c.kind << " " << c.entered;
     }
 }
@@ -127,18 +127,18 @@ TEST_F(Editing, PriceChange) {
     EXPECT_TRUE(editing.StartChangePrice(true));
     EXPECT_FALSE(editing.StartChangePrice(false)); // the entry line holds something
     EXPECT_EQ(editing.EnterPrice("0"), EntryOutcome::Close);
-    EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "10.00");
+    EXPECT_EQ(model.Side(row, sale::kSlotBasePrice), "10.00");
     EXPECT_EQ(editing.EnterPrice("20.5"), EntryOutcome::Close);
-    EXPECT_EQ(model.Side(row, app::kSlotBasePrice), "20.50");
+    EXPECT_EQ(model.Side(row, sale::kSlotBasePrice), "20.50");
     EXPECT_EQ(Line(row), QStringList({"18.45", "2", "36.90", "4.10"}));
     // Tobacco keeps its price.
-    model.SetSide(row, app::kSlotMarkType, "4");
+    model.SetSide(row, sale::kSlotMarkType, "4");
     EXPECT_FALSE(editing.StartChangePrice(true));
 }
 
 TEST_F(Editing, QuantityOfMarkedGoodsGoesToTheirDialogAfterTheCheck) {
     const int row = Add("100.00", "2", "P", 77);
-    model.SetSide(row, app::kSlotMarkType, "5");
+    model.SetSide(row, sale::kSlotMarkType, "5");
     hooks.units = {3, 2, ""};
     EXPECT_FALSE(editing.StartChangeQuantity(true));
     EXPECT_EQ(hooks.markedDialog, QStringList{"5|Товар 77|77|3"});
@@ -148,12 +148,12 @@ TEST_F(Editing, QuantityOfMarkedGoodsGoesToTheirDialogAfterTheCheck) {
     EXPECT_FALSE(editing.StartChangeQuantity(true));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, ReceiptEditing::kMarkedMismatch);
-    EXPECT_EQ(notices[0].kind, app::NoticeKind::Error);
+    EXPECT_EQ(notices[0].kind, sale::NoticeKind::Error);
 
     // Weights agree within 0.0009.
-    model.SetSide(row, app::kSlotUnit, "11");
-    model.SetCell(row, app::kColKind, "W");
-    model.SetCell(row, app::kColQuantity, "1.250");
+    model.SetSide(row, sale::kSlotUnit, "11");
+    model.SetCell(row, sale::kColKind, "W");
+    model.SetCell(row, sale::kColQuantity, "1.250");
     hooks.units = {2, 0, "1.2508"};
     hooks.markedDialog.clear();
     notices.clear();
@@ -164,9 +164,9 @@ TEST_F(Editing, QuantityOfMarkedGoodsGoesToTheirDialogAfterTheCheck) {
     EXPECT_EQ(notices.size(), 1u);
 
     // With a prepayment sign the row counts as unmarked: the plain count input opens.
-    model.State().paymentMethodSign = 2;
+    screen.SetPaymentMethodSign(2);
     EXPECT_TRUE(editing.StartChangeQuantity(true));
-    model.State().paymentMethodSign = 9;
+    screen.SetPaymentMethodSign(9);
     notices.clear();
     EXPECT_FALSE(editing.StartChangeQuantity(true));
     ASSERT_EQ(notices.size(), 1u);
@@ -268,7 +268,7 @@ TEST_F(Editing, DiscountEffects) {
     EXPECT_TRUE(editing.StartPositionDiscount());
     EXPECT_EQ(editing.EnterDiscount(DiscountMode::Position, DiscountKind::Sum, "1.5", ""),
               EntryOutcome::CloseAndRecalculate);
-    EXPECT_EQ(model.Side(row, app::kSlotDiscountValue), "1.5");
+    EXPECT_EQ(model.Side(row, sale::kSlotDiscountValue), "1.5");
     model.RecalculateReceipt();
     EXPECT_EQ(Line(row), QStringList({"9.50", "3", "28.50", "1.50"}));
     EXPECT_EQ(editing.EnterDiscount(DiscountMode::Position, DiscountKind::Percent, "0.0005", ""),
@@ -285,7 +285,7 @@ TEST_F(Editing, DiscountEffects) {
 TEST_F(Editing, TobaccoTakesNoDiscounts) {
     const int row = Add("150.00", "1", "P", 9);
     EXPECT_TRUE(editing.StartReceiptDiscount());
-    model.SetSide(row, app::kSlotMarkType, "4");
+    model.SetSide(row, sale::kSlotMarkType, "4");
     EXPECT_FALSE(editing.StartReceiptDiscount());
     EXPECT_TRUE(editing.StartPositionDiscount()); // no unit with a serial yet
     hooks.withSerial = true;

@@ -1,6 +1,6 @@
-#include "app/DigitEntry.h"
+#include "sale/DigitEntry.h"
 
-namespace orkal::app {
+namespace orkal::sale {
 namespace {
 
 QString Cleaned(const QString& text) {
@@ -43,4 +43,4 @@ QString RemoveLastDigit(const QString& text) {
     return t;
 }
 
-} // namespace orkal::app
+} // namespace orkal::sale

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/ReceiptHooks.h"
+#include "sale/ReceiptHooks.h"
+#include "sale/SalesScreenState.h"
 #include "shared/Money.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace orkal::app {
+namespace orkal::sale {
 
 // Columns of the positions grid.
 enum GridColumn {
@@ -53,11 +54,9 @@ QStringList GoodsGridHeaders();
 // weight goods, three decimals otherwise.
 QString QuantityDisplayText(const QString& kind, shared::Units quantity);
 
-// Receipt-wide state that goes with the open receipt.
+// Receipt-wide state that goes with the open receipt and is cleared with it. The operation type,
+// payment-method sign and taxation system belong to the sales-screen state.
 struct ReceiptState {
-    int operationType = 1;     // 1 income, 2 income return, 3 expense, 4 expense return
-    int paymentMethodSign = 4; // full payment
-    int taxSystem = 0;
     bool legalEntity = false; // "Продажа юрлицу (ИП)"
     QString buyerName, buyerInn;
     QString contact, contactTag;     // phone or e-mail for the electronic receipt
@@ -97,7 +96,7 @@ struct NewPosition {
 };
 
 // The open receipt: the positions grid, its side table and the receipt-wide state.
-class ReceiptModel {
+class ReceiptModel : private SalesScreenStateListener {
 public:
     static constexpr const char* kRefusedDiscount = "Недопустимый размер скидки.     ";
     static constexpr const char* kHugePercentCaption = "Недопустимый размер скидки";
@@ -107,7 +106,14 @@ public:
                                             "Если ошибка повторится, обратитесь к разработчику.";
     static constexpr int kRefused = 'D';
 
-    ReceiptModel();
+    // The receipt reads the operation type and payment-method sign of the screen's state and
+    // lays itself out again when the operation type changes.
+    explicit ReceiptModel(SalesScreenState& screen);
+    ~ReceiptModel() override;
+    ReceiptModel(const ReceiptModel&) = delete;
+    ReceiptModel& operator=(const ReceiptModel&) = delete;
+
+    const SalesScreenState& Screen() const { return m_screen; }
 
     void SetListener(ReceiptListener* listener) { m_listener = listener ? listener : &m_silent; }
     void SetHooks(ReceiptHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
@@ -170,6 +176,7 @@ public:
     int AddPosition(const NewPosition& position);
 
 private:
+    void SalesScreenStateChanged(StateField field) override;
     void EnsureSideRows(int count);
     void ResetToEmpty();
     enum class RowResult { Done, Skipped, Refused };
@@ -179,6 +186,7 @@ private:
     void RewriteQuantity(int row, shared::Units quantity);
     void SetTotals();
 
+    SalesScreenState& m_screen;
     std::vector<GridRow> m_grid;
     std::vector<SideRow> m_side;
     ReceiptState m_state;
@@ -196,4 +204,4 @@ private:
     NoticeSink m_notify;
 };
 
-} // namespace orkal::app
+} // namespace orkal::sale

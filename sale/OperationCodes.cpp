@@ -1,6 +1,6 @@
-#include "app/SalesScreenState.h"
+#include "sale/OperationCodes.h"
 
-namespace orkal::app {
+namespace orkal::sale {
 
 QString OperationTypeName(int type) {
     static const char* const kNames[] = {"Приход", "Возврат прихода", "Расход", "Возврат расхода"};
@@ -48,8 +48,4 @@ int TaxSystemFromOption(const QString& value) {
     }
 }
 
-bool WantsRegisterAutoConnect(const QString& portOption, bool driverServiceRunning) {
-    return driverServiceRunning && portOption.left(3).compare("COM", Qt::CaseInsensitive) == 0;
-}
-
-} // namespace orkal::app
+} // namespace orkal::sale

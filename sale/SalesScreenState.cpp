@@ -1,0 +1,109 @@
+#include "sale/SalesScreenState.h"
+
+#include <algorithm>
+
+namespace orkal::sale {
+
+namespace {
+
+bool SameCashier(const CurrentCashier& a, const CurrentCashier& b) {
+    return a.id == b.id && a.name == b.name && a.post == b.post && a.inn == b.inn && a.isAdmin == b.isAdmin;
+}
+
+bool SameApi(const TAPIOptions& a, const TAPIOptions& b) {
+    return a.enabled == b.enabled && a.token == b.token && a.host == b.host && a.url == b.url &&
+           a.timeoutMs == b.timeoutMs && a.blockSaleByLimitTime == b.blockSaleByLimitTime &&
+           a.lmHost == b.lmHost && a.lmLogin == b.lmLogin && a.lmPassword == b.lmPassword;
+}
+
+} // namespace
+
+QString SalesScreenState::TaxSystemCaption() const {
+    return m_values.taxSystem ? TaxSystemName(m_values.taxSystem, m_values.usnWithVat)
+                              : QString(kTaxSystemNone);
+}
+
+void SalesScreenState::SetCashier(const CurrentCashier& cashier) {
+    if (SameCashier(m_values.cashier, cashier))
+        return;
+    m_values.cashier = cashier;
+    Changed(StateField::Cashier);
+}
+
+void SalesScreenState::SetWorkplaceLocked(bool locked) {
+    if (m_values.workplaceLocked == locked)
+        return;
+    m_values.workplaceLocked = locked;
+    Changed(StateField::WorkplaceLock);
+}
+
+void SalesScreenState::UnlockFor(const CurrentCashier& cashier) {
+    // The new cashier's name is on screen before the controls come back.
+    SetCashier(cashier);
+    SetWorkplaceLocked(false);
+}
+
+void SalesScreenState::SetOperationType(int type) {
+    if (m_values.operationType == type)
+        return;
+    m_values.operationType = type;
+    Changed(StateField::OperationType);
+}
+
+void SalesScreenState::SetPaymentMethodSign(int sign) {
+    if (m_values.paymentMethodSign == sign)
+        return;
+    m_values.paymentMethodSign = sign;
+    Changed(StateField::PaymentMethodSign);
+}
+
+void SalesScreenState::SetTaxSystem(int code, bool usnWithVat) {
+    const int taxSystem = TaxSystemFromOption(QString::number(code));
+    if (m_values.taxSystem == taxSystem && m_values.usnWithVat == usnWithVat)
+        return;
+    m_values.taxSystem = taxSystem;
+    m_values.usnWithVat = usnWithVat;
+    Changed(StateField::TaxSystem);
+}
+
+void SalesScreenState::SetDocumentKind(int kind) {
+    if (m_values.documentKind == kind)
+        return;
+    m_values.documentKind = kind;
+    Changed(StateField::DocumentKind);
+}
+
+void SalesScreenState::SetOwnEmail(const QString& email) {
+    if (m_values.ownEmail == email)
+        return;
+    m_values.ownEmail = email;
+    Changed(StateField::OwnEmail);
+}
+
+void SalesScreenState::SetPermissiveMode(const TAPIOptions& api, const PermissiveMarkTypes& markTypes) {
+    if (SameApi(m_values.api, api) && m_values.markTypes.chosen == markTypes.chosen &&
+        m_values.markTypes.online == markTypes.online && m_values.markTypes.offline == markTypes.offline)
+        return;
+    m_values.api = api;
+    m_values.markTypes = markTypes;
+    Changed(StateField::PermissiveMode);
+}
+
+void SalesScreenState::AddListener(SalesScreenStateListener* listener) {
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void SalesScreenState::RemoveListener(SalesScreenStateListener* listener) {
+    std::erase(m_listeners, listener);
+}
+
+void SalesScreenState::Changed(StateField field) {
+    // A listener may remove itself while being told.
+    const auto listeners = m_listeners;
+    for (SalesScreenStateListener* l : listeners)
+        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
+            l->SalesScreenStateChanged(field);
+}
+
+} // namespace orkal::sale
