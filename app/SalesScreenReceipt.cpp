@@ -50,6 +50,11 @@ ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, sale::Recei
         m_model.State().legalEntity = on;
         m_model.ApplyGridLayout();
     });
+    // The receipt keeps what the cashier typed; the fields only show it.
+    connect(m_view.edFPD, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_model.State().returnFpd = text; });
+    connect(m_view.edContact, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_model.State().contact = text; });
     m_view.Panel45->installEventFilter(this);
     ShowReceiptState();
 }
@@ -118,9 +123,7 @@ void ReceiptScreen::DiscountOnReceipt() {
 void ReceiptScreen::ClearReceipt() {
     m_model.ClearReceipt();
     m_view.edContact->clear();
-    m_view.edContact->setProperty("tag", QVariant());
     m_view.edFPD->clear();
-    m_view.edFPD->setProperty("tag", QVariant());
     m_view.chLE->setChecked(false);
     for (QLabel* l :
          {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn}) {

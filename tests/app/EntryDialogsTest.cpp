@@ -295,8 +295,14 @@ TEST_F(EntryDialogs, LegalEntityReturnLayoutAndClearingTheScreen) {
     EXPECT_FALSE(view().GoodsGrid->isColumnHidden(sale::kColCountry));
     view().edFPD->setText("1234567890");
     view().edContact->setText("buyer@example.org");
+    EXPECT_EQ(model().State().returnFpd, "1234567890"); // the receipt holds what the fields show
+    EXPECT_EQ(model().State().contact, "buyer@example.org");
+    EXPECT_TRUE(model().State().legalEntity);
     receipt().ClearReceipt();
     EXPECT_FALSE(view().chLE->isChecked());
+    EXPECT_TRUE(model().State().returnFpd.isEmpty());
+    EXPECT_TRUE(model().State().contact.isEmpty());
+    EXPECT_FALSE(model().State().legalEntity);
     EXPECT_TRUE(view().edFPD->text().isEmpty());
     EXPECT_TRUE(view().edContact->text().isEmpty());
     EXPECT_EQ(view().GoodsGrid->LayoutCode(), sale::kLayoutPlain);
