@@ -9,7 +9,7 @@ packages=(
   firebird3.0-server-core firebird3.0-common firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgmp-dev
-  xvfb xauth fonts-dejavu-core poppler-utils imagemagick socat
+  xvfb xauth xdotool fonts-dejavu-core poppler-utils imagemagick socat
 )
 
 missing=()

@@ -1,0 +1,118 @@
+#include "support/XDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <unistd.h>
+
+namespace orkal::testing {
+
+namespace {
+
+constexpr int kPollMs = 50;
+
+bool DisplayInUse(int number) {
+    return QFile::exists(QString("/tmp/.X%1-lock").arg(number)) ||
+           QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number));
+}
+
+} // namespace
+
+XDisplay::XDisplay() {
+    // Spread parallel test programs over different numbers, then take the first free one.
+    const int first = 200 + int(getpid() % 500);
+    for (int number = first; number < first + 200 && m_name.isEmpty(); ++number) {
+        if (DisplayInUse(number))
+            continue;
+        m_server.start("Xvfb",
+                       {QString(":%1").arg(number), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted(5000))
+            return;
+        // Ready once its socket is there; a lost race for the number ends the server at once.
+        const QDeadlineTimer deadline(10000);
+        const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
+        while (!deadline.hasExpired() && m_server.state() == QProcess::Running && !QFile::exists(socket))
+            m_server.waitForFinished(kPollMs);
+        if (m_server.state() == QProcess::Running && QFile::exists(socket))
+            m_name = QString(":%1").arg(number);
+        else if (m_server.state() == QProcess::Running) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+}
+
+XDisplay::~XDisplay() {
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+}
+
+QProcessEnvironment XDisplay::Environment(QProcessEnvironment base) const {
+    base.insert("DISPLAY", m_name);
+    base.insert("QT_QPA_PLATFORM", "xcb");
+    base.remove("WAYLAND_DISPLAY");
+    return base;
+}
+
+QString XDisplay::Run(const QStringList& arguments, bool* ok) const {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", m_name);
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", arguments);
+    const bool finished = tool.waitForFinished(10000);
+    if (ok)
+        *ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QStringList XDisplay::VisibleWindows(const QString& titlePattern) const {
+    const QString out = Run({"search", "--onlyvisible", "--name", titlePattern});
+    return out.isEmpty() ? QStringList() : out.split('\n');
+}
+
+QString XDisplay::WaitForWindow(const QString& titlePattern, int timeoutMs) const {
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        const QStringList windows = VisibleWindows(titlePattern);
+        if (!windows.isEmpty())
+            return windows.first();
+        QThread::msleep(kPollMs);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+bool XDisplay::WaitForNoWindow(const QString& titlePattern, int timeoutMs) const {
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (VisibleWindows(titlePattern).isEmpty())
+            return true;
+        QThread::msleep(kPollMs);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+bool XDisplay::Focus(const QString& window) const {
+    bool ok = false;
+    Run({"windowfocus", "--sync", window}, &ok);
+    return ok;
+}
+
+bool XDisplay::Key(const QString& keys) const {
+    bool ok = false;
+    Run({"key", "--clearmodifiers", keys}, &ok);
+    return ok;
+}
+
+bool XDisplay::Type(const QString& text, int gapMs) const {
+    bool ok = false;
+    Run({"type", "--delay", QString::number(gapMs), text}, &ok);
+    return ok;
+}
+
+} // namespace orkal::testing
