@@ -260,7 +260,13 @@ ReceiptModel::RowResult ReceiptModel::RecalculateReceiptPercent(int row, const Q
     const Units q = UnitsOrZero(m_grid[size_t(row)][kColQuantity]);
     const Wide full = shared::RoundedProductCents(UnitsOrZero(Side(row, kSlotBasePrice)), q);
     const Wide sum = shared::RoundedProductCents(*price, q);
-    WriteLine(row, shared::UnitsToCents(*price), sum, FormatCents(full - sum));
+    if (sum > full) {
+        // The percent price rounded up past a base price with a third decimal.
+        const auto line = shared::LineAtPrice(shared::UnitsToCents(*price), q, full);
+        WriteLine(row, line.priceCents, line.sumCents, FormatCents(line.discountCents));
+    } else {
+        WriteLine(row, shared::UnitsToCents(*price), sum, FormatCents(full - sum));
+    }
     RewriteQuantity(row, q);
     return RowResult::Done;
 }
