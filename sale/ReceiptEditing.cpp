@@ -188,10 +188,9 @@ EntryOutcome ReceiptEditing::EnterDiscount(DiscountMode mode, DiscountKind kind,
     const QString stored = shared::FormatGeneral(q);
 
     if (mode == DiscountMode::Receipt) {
-        for (int r = 1; r < m_model.SideRowCount(); ++r)
-            m_model.SetPositionDiscount(r, "N", "");
         const Units q2 = RoundTwo(q), m2 = RoundTwo(max);
         if (q2 == 0) {
+            ClearPositionDiscounts();
             m_model.SetReceiptDiscount("N", "");
             m_model.RecalculateReceipt();
             m_model.SetPositionDiscountEnabled(true);
@@ -209,9 +208,15 @@ EntryOutcome ReceiptEditing::EnterDiscount(DiscountMode mode, DiscountKind kind,
                 return EntryOutcome::Stay;
             }
         }
+        if (kind == DiscountKind::Sum && shared::SumDiscountRefused(m_model.RoundedFullSumCents(), q)) {
+            Warn("", ReceiptModel::kRefusedDiscount);
+            return EntryOutcome::Stay;
+        }
+        // Only a receipt discount that is taken replaces the positions' own.
+        ClearPositionDiscounts();
         m_model.SetReceiptDiscount(kind == DiscountKind::Percent ? "P" : "S", stored);
         m_model.RecalculateReceipt();
-        m_model.SetPositionDiscountEnabled(false);
+        m_model.SetPositionDiscountEnabled(m_model.ReceiptDiscountKind() == QLatin1String("N"));
         return EntryOutcome::Close;
     }
 
@@ -226,18 +231,26 @@ EntryOutcome ReceiptEditing::EnterDiscount(DiscountMode mode, DiscountKind kind,
             return EntryOutcome::Stay;
         }
         if (kind == DiscountKind::Sum) {
-            const Wide full =
-                shared::RoundedProductCents(shared::UnitsOrZero(m_model.Side(row, kSlotBasePrice)),
-                                            shared::UnitsOrZero(m_model.Cell(row, kColQuantity)));
-            const Wide limitCents = shared::Round0Product({RoundTwo(max), full}, {Wide(100) * kOne});
+            const Wide limitCents =
+                shared::Round0Product({RoundTwo(max), m_model.FullSumCents(row)}, {Wide(100) * kOne});
             if (Wide(RoundTwo(q) / 10'000) > limitCents) {
                 Warn("", kTooBigPositionSum);
                 return EntryOutcome::Stay;
             }
         }
     }
+    // The recalculation would refuse it: refused here, while another value can be typed.
+    if (kind == DiscountKind::Sum && shared::SumDiscountRefused(m_model.FullSumCents(row), q)) {
+        Warn("", ReceiptModel::kRefusedDiscount);
+        return EntryOutcome::Stay;
+    }
     m_model.SetPositionDiscount(row, kind == DiscountKind::Percent ? "P" : "S", stored);
     return EntryOutcome::CloseAndRecalculate;
+}
+
+void ReceiptEditing::ClearPositionDiscounts() {
+    for (int r = 1; r < m_model.SideRowCount(); ++r)
+        m_model.SetPositionDiscount(r, "N", "");
 }
 
 } // namespace orkal::sale

@@ -73,6 +73,7 @@ private:
     std::optional<Entry> ReadEntry(const QString& display, EntryOutcome& outcome) const;
     bool MarkedUnitsAgree(int row) const;
     void DropSumDiscounts(int row);
+    void ClearPositionDiscounts();
     void Warn(const char* caption, const char* text) const;
 
     ReceiptModel& m_model;

@@ -233,21 +233,26 @@ ReceiptModel::RowResult ReceiptModel::RecalculateOwnDiscount(int row) {
         const Units b = UnitsOrZero(Side(row, kSlotBasePrice));
         const Wide s = shared::RoundedProductCents(b, q);
         const Units d = UnitsOrZero(Side(row, kSlotDiscountValue));
-        if (shared::SumDiscountRefused(s, d)) {
-            Notify(NoticeKind::Warning, {}, kRefusedDiscount);
-            return RowResult::Refused;
+        if (!shared::SumDiscountRefused(s, d)) {
+            const auto line = shared::PositionSumDiscount(s, q, d, b);
+            WriteLine(row, line.priceCents, line.sumCents, FormatCents(line.discountCents));
+            return RowResult::Done;
         }
-        const auto line = shared::PositionSumDiscount(s, q, d, b);
-        WriteLine(row, line.priceCents, line.sumCents, FormatCents(line.discountCents));
-        return RowResult::Done;
+        // A fixed amount that no longer fits its sum goes, so the row and the totals stay true.
+        SetPositionDiscount(row, "N", "");
+        WriteUndiscounted(row, b, q);
+        return RowResult::Refused;
     }
     if (kind == QLatin1String("P"))
         return RecalculateReceiptPercent(row, Side(row, kSlotDiscountValue));
     // "N" and anything unknown: the undiscounted price.
-    const Units base = UnitsOrZero(Side(row, kSlotBasePrice));
-    WriteLine(row, shared::UnitsToCents(base), shared::RoundedProductCents(base, q), QString());
-    RewriteQuantity(row, q);
+    WriteUndiscounted(row, UnitsOrZero(Side(row, kSlotBasePrice)), q);
     return RowResult::Done;
+}
+
+void ReceiptModel::WriteUndiscounted(int row, Units base, Units quantity) {
+    WriteLine(row, shared::UnitsToCents(base), shared::RoundedProductCents(base, quantity), QString());
+    RewriteQuantity(row, quantity);
 }
 
 ReceiptModel::RowResult ReceiptModel::RecalculateReceiptPercent(int row, const QString& percent) {
@@ -260,7 +265,13 @@ ReceiptModel::RowResult ReceiptModel::RecalculateReceiptPercent(int row, const Q
     const Units q = UnitsOrZero(m_grid[size_t(row)][kColQuantity]);
     const Wide full = shared::RoundedProductCents(UnitsOrZero(Side(row, kSlotBasePrice)), q);
     const Wide sum = shared::RoundedProductCents(*price, q);
-    WriteLine(row, shared::UnitsToCents(*price), sum, FormatCents(full - sum));
+    if (sum > full) {
+        // The percent price rounded up past a base price with a third decimal.
+        const auto line = shared::LineAtPrice(shared::UnitsToCents(*price), q, full);
+        WriteLine(row, line.priceCents, line.sumCents, FormatCents(line.discountCents));
+    } else {
+        WriteLine(row, shared::UnitsToCents(*price), sum, FormatCents(full - sum));
+    }
     RewriteQuantity(row, q);
     return RowResult::Done;
 }
@@ -270,26 +281,18 @@ int ReceiptModel::RecalculateReceipt() {
         SetReceiptDiscount("N", "0");
         m_positionDiscountEnabled = m_receiptDiscountEnabled = m_screen.OperationType() == kIncome;
     }
-    const QString receiptKind = ReceiptDiscountKind();
+    QString receiptKind = ReceiptDiscountKind();
     const int rows = RowCount();
-    int result = 0;
-    if (receiptKind == QLatin1String("P")) {
-        QString percent = Side(0, kSlotReceiptDiscountValue).trimmed();
-        if (percent.isEmpty())
-            percent = QStringLiteral("0");
-        for (int r = 1; r < rows; ++r)
-            if (IsActive(r))
-                RecalculateReceiptPercent(r, percent);
-    } else if (receiptKind == QLatin1String("S")) {
-        Wide total = 0;
-        for (int r = 1; r < rows; ++r)
-            if (IsActive(r))
-                total += shared::RoundedProductCents(UnitsOrZero(Side(r, kSlotBasePrice)),
-                                                     UnitsOrZero(m_grid[size_t(r)][kColQuantity]));
+    bool refused = false;
+    if (receiptKind == QLatin1String("S")) {
+        const Wide total = RoundedFullSumCents();
         const Units d = UnitsOrZero(Side(0, kSlotReceiptDiscountValue));
         if (shared::SumDiscountRefused(total, d)) {
-            Notify(NoticeKind::Warning, {}, kRefusedDiscount);
-            result = kRefused;
+            // Dropped as when a position goes: the positions' own discounts count again.
+            SetReceiptDiscount("N", "");
+            m_positionDiscountEnabled = true;
+            receiptKind = QStringLiteral("N");
+            refused = true;
         } else {
             for (int r = 1; r < rows; ++r) {
                 if (!IsActive(r))
@@ -301,21 +304,27 @@ int ReceiptModel::RecalculateReceipt() {
                 WriteLine(r, line.priceCents, line.sumCents, FormatCents(line.discountCents));
             }
         }
-    } else {
-        for (int r = 1; r < rows && result == 0; ++r)
+    }
+    if (receiptKind == QLatin1String("P")) {
+        QString percent = Side(0, kSlotReceiptDiscountValue).trimmed();
+        if (percent.isEmpty())
+            percent = QStringLiteral("0");
+        for (int r = 1; r < rows; ++r)
+            if (IsActive(r))
+                RecalculateReceiptPercent(r, percent);
+    } else if (receiptKind != QLatin1String("S")) {
+        for (int r = 1; r < rows; ++r)
             if (IsActive(r) && RecalculateOwnDiscount(r) == RowResult::Refused)
-                result = kRefused;
+                refused = true;
     }
-    if (result == 0) {
-        NumberPositions();
-        SetTotals();
-    }
+    // Once, however many discounts were dropped.
+    if (refused)
+        Notify(NoticeKind::Warning, {}, kRefusedDiscount);
+    NumberPositions();
+    SetTotals();
     m_listener->CellsChanged(1, rows - 1);
-    if (result == 0)
-        ApplyGridLayout();
-    else
-        m_listener->StateChanged();
-    return result;
+    ApplyGridLayout();
+    return refused ? kRefused : 0;
 }
 
 void ReceiptModel::SetTotals() {
@@ -337,6 +346,20 @@ QString ReceiptModel::ReceiptDiscountTotal() const {
         if (IsActive(r))
             cents += shared::UnitsToCents(UnitsOrZero(m_grid[size_t(r)][kColDiscount]));
     return FormatCents(cents);
+}
+
+Wide ReceiptModel::FullSumCents(int row) const {
+    if (!IsActive(row))
+        return 0;
+    return shared::RoundedProductCents(UnitsOrZero(Side(row, kSlotBasePrice)),
+                                       UnitsOrZero(m_grid[size_t(row)][kColQuantity]));
+}
+
+Wide ReceiptModel::RoundedFullSumCents() const {
+    Wide total = 0;
+    for (int r = 1; r < RowCount(); ++r)
+        total += FullSumCents(r);
+    return total;
 }
 
 Wide ReceiptModel::ReceiptFullSumCents() const {

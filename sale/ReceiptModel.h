@@ -159,11 +159,17 @@ public:
     int FindFreeRow();
     int FindPositionRow(const QString& goodId) const;
     int FindPositionRowAtPrice(const QString& goodId, const QString& price) const;
+    // Returns kRefused when a stored sum discount did not fit its sum: it was dropped with one
+    // warning and the receipt recalculated without it.
     int RecalculateReceipt();
     QString ReceiptTotal() const;
     QString ReceiptDiscountTotal() const;
     QString ReceiptFullSum() const;
     shared::Wide ReceiptFullSumCents() const;
+    // round(base price × quantity) of an active row, and its sum over the receipt: what a sum
+    // discount is measured against.
+    shared::Wide FullSumCents(int row) const;
+    shared::Wide RoundedFullSumCents() const;
     void NumberPositions();
     QString DiscountedPrice(int sideRow, const QString& percent);
     void RemovePosition(int row);
@@ -183,6 +189,7 @@ private:
     RowResult RecalculateOwnDiscount(int row);
     RowResult RecalculateReceiptPercent(int row, const QString& percent);
     void WriteLine(int row, shared::Wide priceCents, shared::Wide sumCents, const QString& discount);
+    void WriteUndiscounted(int row, shared::Units base, shared::Units quantity);
     void RewriteQuantity(int row, shared::Units quantity);
     void SetTotals();
 

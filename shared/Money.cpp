@@ -246,36 +246,48 @@ bool SumDiscountRefused(Wide sumCents, Units discount) {
     return Wide(discount) >= (sumCents - 1) * 10'000;
 }
 
-DiscountedLine PositionSumDiscount(Wide fullCents, Units quantity, Units discount, Units basePrice) {
+Wide HighestPriceWithin(Wide fullCents, Units quantity) {
+    // round0(Q·u / 10^6) ≤ s  ⇔  Q·u / 10^6 < s + 1/2  ⇔  u < (2s + 1)·10^6 / 2Q
+    return ((2 * fullCents + 1) * kUnitsPerOne - 1) / (2 * Wide(quantity));
+}
+
+DiscountedLine LineAtPrice(Wide priceCents, Units quantity, Wide fullCents) {
     DiscountedLine line;
+    line.priceCents = priceCents;
+    // t = round0(q × u / 100 × 100) = round0(Q·u / 10^6)
+    line.sumCents = Round0Product({quantity, priceCents}, {kUnitsPerOne});
+    if (line.sumCents > fullCents && quantity > 0 && fullCents >= 0) {
+        line.priceCents = HighestPriceWithin(fullCents, quantity);
+        line.sumCents = Round0Product({quantity, line.priceCents}, {kUnitsPerOne});
+    }
+    line.discountCents = fullCents - line.sumCents;
+    return line;
+}
+
+DiscountedLine PositionSumDiscount(Wide fullCents, Units quantity, Units discount, Units basePrice) {
     if (quantity == 0) {
+        DiscountedLine line;
         line.priceCents = UnitsToCents(basePrice);
         line.discountCents = fullCents;
         return line;
     }
     // u = round0((s − d) / q × 100) = round0((s·10^4 − D)·100 / Q)
-    line.priceCents = Round0Product({fullCents * 10'000 - discount, 100}, {quantity});
-    // t = round0(q × u / 100 × 100) = round0(Q·u / 10^6)
-    line.sumCents = Round0Product({quantity, line.priceCents}, {kUnitsPerOne});
-    line.discountCents = fullCents - line.sumCents;
-    return line;
+    return LineAtPrice(Round0Product({fullCents * 10'000 - discount, 100}, {quantity}), quantity, fullCents);
 }
 
 DiscountedLine SpreadReceiptSumDiscount(Wide fullCents, Units quantity, Wide receiptFullCents, Units discount,
                                         Units basePrice) {
-    DiscountedLine line;
     if (quantity == 0 || receiptFullCents == 0) {
+        DiscountedLine line;
         line.priceCents = UnitsToCents(basePrice);
         line.discountCents = fullCents;
         return line;
     }
     // u = round0((f/100 − D·(f/100/S)) / q × 100) = round0(f·(S − D) / (S·q))
     //   = round0(f · (S_c·10^4 − D) · 100 / (S_c · Q))
-    line.priceCents =
-        Round0Product({fullCents, receiptFullCents * 10'000 - discount, 100}, {receiptFullCents, quantity});
-    line.sumCents = Round0Product({quantity, line.priceCents}, {kUnitsPerOne});
-    line.discountCents = fullCents - line.sumCents;
-    return line;
+    return LineAtPrice(
+        Round0Product({fullCents, receiptFullCents * 10'000 - discount, 100}, {receiptFullCents, quantity}),
+        quantity, fullCents);
 }
 
 } // namespace orkal::shared

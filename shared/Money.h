@@ -47,6 +47,12 @@ struct DiscountedLine {
     Wide sumCents = 0;
     Wide discountCents = 0;
 };
+// The highest unit price in cents whose sum round0(q × u) stays within fullCents (q > 0, fullCents ≥ 0).
+Wide HighestPriceWithin(Wide fullCents, Units quantity);
+// The line of a discounted unit price u against the undiscounted sum: sum round0(q × u), discount the
+// difference. A price on the cent grid can give more than the undiscounted sum (20 × 1.00 over
+// 20 × 0.999); it is lowered to the nearest price that does not, so a discount never raises a sum.
+DiscountedLine LineAtPrice(Wide priceCents, Units quantity, Wide fullCents);
 // A sum discount d on a position whose full sum is s: the unit price (s − d) / q is rounded to
 // the cent and the sum follows from it, so the given discount may differ from d by cents.
 DiscountedLine PositionSumDiscount(Wide fullCents, Units quantity, Units discount, Units basePrice);

@@ -232,6 +232,84 @@ TEST_F(EntryDialogs, ReceiptDiscountAboveTheMaximumIsRefusedUntilCorrected) {
     EXPECT_EQ(door.Boxes()[1].caption, "Операция не доступна");
 }
 
+TEST_F(EntryDialogs, SumDiscountThatSwallowsItsSumIsRefusedWhileTheDialogStays) {
+    const int row = Add("10.00", "3");
+    Add("5.00", "1");
+    model().SetCurrentRow(row);
+    door.ExpectDialog([&](QDialog& d) {
+        auto& discount = dynamic_cast<app::TfmDiscountInput&>(d);
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Down);
+        QTest::keyClicks(&d, "30");
+        Enter(&d);
+        Enter(&d);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(model().PositionDiscountKind(row), "N");
+        QTest::keyClick(&d, Qt::Key_Delete);
+        QTest::keyClicks(&d, "3");
+        EXPECT_EQ(discount.MemoSumma()->text(), "3");
+        Enter(&d);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    door.ExpectMessage(MessageButton::Ok);
+    view().btnPosDiscount->click();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_EQ(door.Boxes()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(door.Boxes()[0].text, ReceiptModel::kRefusedDiscount);
+    EXPECT_TRUE(door.Boxes()[0].caption.isEmpty());
+    EXPECT_EQ(model().Cell(row, sale::kColSum), "27.00");
+    EXPECT_EQ(view().lblChekItogo->text(), "32.00 ");
+    EXPECT_EQ(view().lblDiscount->text(), "3.00");
+}
+
+TEST_F(EntryDialogs, ReceiptDiscountRefusedByTheMaximumLeavesThePositionDiscountShown) {
+    WriteMaxDiscount("20");
+    const int row = Add("10.00", "3");
+    model().SetPositionDiscount(row, "P", "10");
+    model().RecalculateReceipt();
+    door.ExpectDialog([&](QDialog& d) {
+        d.show();
+        QTest::keyClicks(&d, "50");
+        Enter(&d);
+        Enter(&d);
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    door.ExpectMessage(MessageButton::Ok);
+    view().btnCheckDiscount->click();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_EQ(door.Boxes()[0].text, "Недопустимый размер скидки    ");
+    EXPECT_EQ(model().PositionDiscountKind(row), "P");
+    const QStringList shown{model().Cell(row, sale::kColPrice), model().Cell(row, sale::kColSum),
+                            model().Cell(row, sale::kColDiscount)};
+    EXPECT_EQ(shown, QStringList({"9.00", "27.00", "3.00"}));
+    EXPECT_EQ(view().lblChekItogo->text(), "27.00 ");
+    EXPECT_TRUE(view().btnPosDiscount->isEnabled());
+    model().RecalculateReceipt(); // the next action keeps the same total
+    EXPECT_EQ(view().lblChekItogo->text(), "27.00 ");
+    EXPECT_EQ(view().lblDiscount->text(), "3.00");
+}
+
+TEST_F(EntryDialogs, ReceiptDiscountDroppedByTheRecalculationEnablesPositionDiscounts) {
+    const int row = Add("10.00", "3");
+    ASSERT_EQ(
+        receipt().Editing().EnterDiscount(sale::DiscountMode::Receipt, sale::DiscountKind::Sum, "29", ""),
+        sale::EntryOutcome::Close);
+    EXPECT_FALSE(view().btnPosDiscount->isEnabled());
+    model().SetCell(row, sale::kColQuantity, "1"); // as a later change of the marked units would
+    door.ExpectMessage(MessageButton::Ok);
+    model().RecalculateReceipt();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_EQ(door.Boxes()[0].text, ReceiptModel::kRefusedDiscount);
+    EXPECT_TRUE(view().btnPosDiscount->isEnabled());
+    EXPECT_TRUE(view().btnCheckDiscount->isEnabled());
+    EXPECT_EQ(view().lblChekItogo->text(), "10.00 ");
+    EXPECT_EQ(view().lblDiscount->text(), "0.00");
+}
+
 TEST_F(EntryDialogs, ArrowsAndFieldFocusChooseInTheDiscountInput) {
     app::TfmDiscountInput& d = receipt().DiscountInput();
     d.SetMode(sale::DiscountMode::Receipt);

@@ -234,17 +234,101 @@ const MaxCase kMaxCases[] = {
 INSTANTIATE_TEST_SUITE_P(Discounts, MaximumDiscount, ::testing::ValuesIn(kMaxCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Editing, ReceiptDiscountRemovesPositionDiscountsEvenWhenRefused) {
-    const int a = Add("10.00", "1");
+// Position discounts go only once a receipt discount is taken: a refused one leaves the receipt,
+// its grid and its totals as they were.
+TEST_F(Editing, RefusedReceiptDiscountLeavesThePositionDiscounts) {
+    const int a = Add("10.00", "3");
     const int b = Add("10.00", "1");
-    model.SetPositionDiscount(a, "P", "5");
+    model.SetPositionDiscount(a, "P", "10");
     model.SetPositionDiscount(b, "S", "1");
     model.RecalculateReceipt();
-    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Receipt, DiscountKind::Percent, "50", "10"),
-              EntryOutcome::Stay);
+    struct Case {
+        DiscountKind kind;
+        const char* value;
+        const char* max;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {DiscountKind::Percent, "50", "20", ReceiptEditing::kTooBigDiscount},
+        {DiscountKind::Sum, "8.01", "20", ReceiptEditing::kTooBigDiscount},
+        {DiscountKind::Sum, "39.99", "", sale::ReceiptModel::kRefusedDiscount},
+    };
+    for (const auto& c : cases) {
+        notices.clear();
+        EXPECT_EQ(editing.EnterDiscount(DiscountMode::Receipt, c.kind, c.value, c.max), EntryOutcome::Stay);
+        EXPECT_EQ(NoticeTexts(), QStringList{c.warning}) << c.value;
+        EXPECT_EQ(model.PositionDiscountKind(a), "P");
+        EXPECT_EQ(model.Side(b, sale::kSlotDiscountValue), "1");
+        EXPECT_EQ(model.ReceiptDiscountKind(), "N");
+        EXPECT_EQ(Line(a), QStringList({"9.00", "3", "27.00", "3.00"}));
+        EXPECT_EQ(model.TotalCaption(), "36.00 ");
+        EXPECT_TRUE(model.PositionDiscountEnabled());
+    }
+    model.RecalculateReceipt(); // the next unrelated action
+    EXPECT_EQ(model.TotalCaption(), "36.00 ");
+    // Taken: the position discounts go.
+    EXPECT_EQ(editing.EnterDiscount(DiscountMode::Receipt, DiscountKind::Sum, "20.00", ""),
+              EntryOutcome::Close);
     EXPECT_EQ(model.PositionDiscountKind(a), "N");
     EXPECT_EQ(model.PositionDiscountKind(b), "N");
+    EXPECT_EQ(model.TotalCaption(), "20.00 ");
+    EXPECT_FALSE(model.PositionDiscountEnabled());
+}
+
+// The dialog refuses a sum discount that is not smaller than its sum by more than a cent, with the
+// recalculation's own warning, before anything is stored.
+TEST_F(Editing, SumDiscountNotSmallerThanItsSumIsRefusedByTheDialog) {
+    const int row = Add("10.00", "3");
+    Add("5.00", "1");
+    model.SetCurrentRow(row);
+    struct Case {
+        DiscountMode mode;
+        const char* value;
+        const char* max;
+        bool taken;
+    };
+    const Case cases[] = {
+        {DiscountMode::Position, "30.00", "", false}, {DiscountMode::Position, "29.99", "", false},
+        {DiscountMode::Position, "30", "100", false}, {DiscountMode::Position, "29.98", "", true},
+        {DiscountMode::Receipt, "35.00", "", false},  {DiscountMode::Receipt, "34.99", "100", false},
+        {DiscountMode::Receipt, "34.98", "", true},
+    };
+    for (const auto& c : cases) {
+        model.DiscountReset();
+        notices.clear();
+        const EntryOutcome outcome = editing.EnterDiscount(c.mode, DiscountKind::Sum, c.value, c.max);
+        if (outcome == EntryOutcome::CloseAndRecalculate)
+            model.RecalculateReceipt();
+        const QString stored =
+            c.mode == DiscountMode::Receipt ? model.ReceiptDiscountKind() : model.PositionDiscountKind(row);
+        if (c.taken) {
+            EXPECT_NE(outcome, EntryOutcome::Stay) << c.value;
+            EXPECT_TRUE(notices.empty()) << c.value;
+            EXPECT_EQ(stored, "S") << c.value;
+        } else {
+            EXPECT_EQ(outcome, EntryOutcome::Stay) << c.value;
+            ASSERT_EQ(notices.size(), 1u) << c.value;
+            EXPECT_EQ(notices[0].text, sale::ReceiptModel::kRefusedDiscount);
+            EXPECT_TRUE(notices[0].caption.isEmpty());
+            EXPECT_EQ(notices[0].kind, sale::NoticeKind::Warning);
+            EXPECT_EQ(stored, "N") << c.value;
+            EXPECT_EQ(model.TotalCaption(), "35.00 ");
+        }
+    }
+}
+
+// A receipt discount dropped by the recalculation opens position discounts again.
+TEST_F(Editing, DroppedReceiptDiscountOpensPositionDiscounts) {
+    Add("10.00", "3");
+    ASSERT_EQ(editing.EnterDiscount(DiscountMode::Receipt, DiscountKind::Sum, "29.00", ""),
+              EntryOutcome::Close);
+    EXPECT_FALSE(model.PositionDiscountEnabled());
+    model.SetCell(1, sale::kColQuantity, "1"); // the sum now falls below the discount
+    EXPECT_EQ(model.RecalculateReceipt(), sale::ReceiptModel::kRefused);
     EXPECT_EQ(model.ReceiptDiscountKind(), "N");
+    EXPECT_TRUE(model.PositionDiscountEnabled());
+    EXPECT_TRUE(editing.StartPositionDiscount());
+    EXPECT_EQ(model.TotalCaption(), "10.00 ");
 }
 
 TEST_F(Editing, DiscountEffects) {

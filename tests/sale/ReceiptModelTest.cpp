@@ -148,6 +148,39 @@ const RecalcCase kRecalcCases[] = {
      "11.67",
      "0.00",
      5},
+    // A unit price on the cent grid can raise a sum: the nearest sum that does not is taken.
+    {"PositionSumNeverRaisesTheSum",
+     {{"0.999", "20", "P", "S", "0.01"}, {"1.00", "20", "P", "S", "0.09"}},
+     "N",
+     "0",
+     {{"0.99", "20", "19.80", "0.18"}, {"1.00", "20", "20.00", "0.00"}},
+     "39.80",
+     "0.18",
+     6},
+    {"PositionPercentNeverRaisesTheSum",
+     {{"0.107", "100", "P", "P", "1"}},
+     "N",
+     "0",
+     {{"0.10", "100", "10.00", "0.70"}},
+     "10.00",
+     "0.70",
+     6},
+    {"ReceiptPercentNeverRaisesTheSum",
+     {{"0.999", "20", "P", "N", ""}},
+     "P",
+     "",
+     {{"0.99", "20", "19.80", "0.18"}},
+     "19.80",
+     "0.18",
+     6},
+    {"ReceiptSumSpreadNeverRaisesTheSum",
+     {{"0.999", "20", "P", "N", ""}, {"1.00", "1", "P", "N", ""}},
+     "S",
+     "0.01",
+     {{"0.99", "20", "19.80", "0.18"}, {"1.00", "1", "1.00", "0.00"}},
+     "20.80",
+     "0.18",
+     6},
 };
 INSTANTIATE_TEST_SUITE_P(Receipt, Recalculation, ::testing::ValuesIn(kRecalcCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -163,39 +196,76 @@ TEST_F(ReceiptFixture, SumDiscountRowsKeepTheirQuantityText) {
     EXPECT_EQ(model.Cell(row, sale::kColQuantity), "2.500");
 }
 
-TEST_F(ReceiptFixture, SumDiscountNotSmallerThanItsSumIsRefusedAndStaysStored) {
-    Add("2.00", "1");
-    Add("1.00", "1");
-    model.SetReceiptDiscount("S", "3.00");
+// A stored sum discount that no longer fits is dropped: the message once, and every row, number
+// and total recalculated without it.
+TEST_F(ReceiptFixture, RefusedPositionSumDiscountIsDroppedAndTheRestRecalculated) {
+    Add("10.00", "3");
+    Add("5.00", "1");
+    model.SetPositionDiscount(1, "S", "30.00");
     EXPECT_EQ(model.RecalculateReceipt(), ReceiptModel::kRefused);
-    EXPECT_EQ(NoticeTexts(), QStringList{ReceiptModel::kRefusedDiscount});
+    ASSERT_EQ(NoticeTexts(), QStringList{ReceiptModel::kRefusedDiscount});
     EXPECT_EQ(notices[0].kind, sale::NoticeKind::Warning);
     EXPECT_TRUE(notices[0].caption.isEmpty());
-    EXPECT_EQ(Line(1), QStringList({"2.00", "1", "2.00", ""}));
-    EXPECT_EQ(model.TotalCaption(), "3.00 ");
-    EXPECT_EQ(model.ReceiptDiscountKind(), "S");
-    // A cent below the sum is refused too; two cents below is taken.
-    model.SetReceiptDiscount("S", "2.99");
-    EXPECT_EQ(model.RecalculateReceipt(), ReceiptModel::kRefused);
-    model.SetReceiptDiscount("S", "2.98");
+    EXPECT_EQ(model.PositionDiscountKind(1), "N");
+    EXPECT_EQ(Line(1), QStringList({"10.00", "3", "30.00", ""}));
+    EXPECT_EQ(model.TotalCaption(), "35.00 ");
+
+    model.SetCell(2, sale::kColQuantity, "4");
     EXPECT_EQ(model.RecalculateReceipt(), 0);
-    EXPECT_EQ(model.TotalCaption(), "0.02 ");
+    EXPECT_EQ(Line(2), QStringList({"5.00", "4", "20.00", ""}));
+    EXPECT_EQ(model.TotalCaption(), "50.00 ");
+    model.RemovePosition(2);
+    EXPECT_EQ(model.TotalCaption(), "30.00 ");
+    const int row = Add("2.00", "2");
+    EXPECT_EQ(model.Cell(row, sale::kColNumber), "2");
+    EXPECT_EQ(Line(row), QStringList({"2.00", "2", "4.00", ""}));
+    EXPECT_EQ(model.TotalCaption(), "34.00 ");
+    EXPECT_EQ(notices.size(), 1u);
 }
 
-TEST_F(ReceiptFixture, RefusedPositionDiscountStopsTheRestOfTheRecalculation) {
+TEST_F(ReceiptFixture, SeveralRefusedRowsGiveOneMessageAndLaterRowsAreRecalculated) {
     Add("1.00", "1");
     Add("2.00", "1");
     Add("3.00", "1");
     model.SetSide(1, sale::kSlotBasePrice, "1.50");
-    model.SetPositionDiscount(2, "S", "1.99");
+    model.SetPositionDiscount(1, "S", "1.49"); // a cent below its sum
+    model.SetPositionDiscount(2, "S", "1.98"); // two cents below: taken
+    model.SetPositionDiscount(3, "S", "7");
     model.SetSide(3, sale::kSlotBasePrice, "4.00");
     model.SetCell(3, sale::kColNumber, "x");
     EXPECT_EQ(model.RecalculateReceipt(), ReceiptModel::kRefused);
-    EXPECT_EQ(model.Cell(1, sale::kColPrice), "1.50"); // before the refused row: recalculated
-    EXPECT_EQ(Line(2), QStringList({"2.00", "1", "2.00", ""}));
-    EXPECT_EQ(Line(3), QStringList({"3.00", "1", "3.00", ""})); // after it: as it was
-    EXPECT_EQ(model.Cell(3, sale::kColNumber), "x");
-    EXPECT_EQ(model.TotalCaption(), "6.00 ");
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(Line(1), QStringList({"1.50", "1", "1.50", ""}));
+    EXPECT_EQ(Line(2), QStringList({"0.02", "1", "0.02", "1.98"}));
+    EXPECT_EQ(Line(3), QStringList({"4.00", "1", "4.00", ""}));
+    EXPECT_EQ(model.Cell(3, sale::kColNumber), "3");
+    EXPECT_EQ(model.PositionDiscountKind(2), "S");
+    EXPECT_EQ(model.TotalCaption(), "5.52 ");
+    EXPECT_EQ(model.DiscountCaption(), "1.98");
+    EXPECT_EQ(model.LayoutCode(), sale::kLayoutDiscount);
+}
+
+TEST_F(ReceiptFixture, RefusedReceiptSumDiscountIsDroppedAndPositionDiscountsOpenAgain) {
+    Add("2.00", "1");
+    Add("1.00", "1");
+    // A cent below the sum is refused; two cents below is taken.
+    model.SetReceiptDiscount("S", "2.98");
+    model.SetPositionDiscountEnabled(false);
+    EXPECT_EQ(model.RecalculateReceipt(), 0);
+    EXPECT_EQ(model.TotalCaption(), "0.02 ");
+
+    model.SetPositionDiscount(2, "P", "10"); // as if left over from before the receipt discount
+    model.SetReceiptDiscount("S", "2.99");
+    EXPECT_EQ(model.RecalculateReceipt(), ReceiptModel::kRefused);
+    EXPECT_EQ(NoticeTexts(), QStringList{ReceiptModel::kRefusedDiscount});
+    EXPECT_EQ(model.ReceiptDiscountKind(), "N");
+    EXPECT_TRUE(model.PositionDiscountEnabled());
+    EXPECT_EQ(Line(1), QStringList({"2.00", "1", "2.00", ""}));
+    EXPECT_EQ(Line(2), QStringList({"0.90", "1", "0.90", "0.10"}));
+    EXPECT_EQ(model.TotalCaption(), "2.90 ");
+    EXPECT_EQ(model.DiscountCaption(), "0.10");
+    EXPECT_EQ(model.RecalculateReceipt(), 0);
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(ReceiptFixture, PercentOfHundredOrMoreWarnsAndKeepsThePrice) {

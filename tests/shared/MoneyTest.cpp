@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace orkal::shared {
 namespace {
@@ -154,6 +159,68 @@ TEST(SumDiscounts, FractionalQuantitiesAndHugeValuesStayExact) {
     const auto huge = SpreadReceiptSumDiscount(one, U("999999.999"), one * 1000, U("0.01"), U("99999999.99"));
     EXPECT_EQ(FormatCents(huge.priceCents), "99999999.99");
     EXPECT_EQ(huge.discountCents, 0);
+}
+
+// Where the cent grid of the unit price cannot express the asked discount, the nearest sum that does
+// not pass the undiscounted one is taken, and the discount shown is the one applied.
+TEST(SumDiscounts, NeverRaiseTheSum) {
+    struct Case {
+        const char* base;
+        const char* quantity;
+        const char* discount;
+        const char* price;
+        const char* sum;
+        const char* given;
+    };
+    const Case cases[] = {
+        {"0.999", "20", "0.01", "0.99", "19.80", "0.18"}, // 1.00 × 20 would be 20.00 over 19.98
+        {"0.999", "20", "0.15", "0.99", "19.80", "0.18"},
+        {"0.999", "20", "0.19", "0.99", "19.80", "0.18"}, // nearer than 19.60
+        {"1.00", "20", "0.09", "1.00", "20.00", "0.00"},  // 19.80 is further off than 20.00
+        {"1.00", "20", "0.11", "0.99", "19.80", "0.20"},
+        {"0.35", "3", "0.10", "0.32", "0.96", "0.09"},
+        {"0.997", "4.5", "0.01", "0.99", "4.46", "0.03"}, // 1.00 × 4.5 would be 4.50 over 4.49
+    };
+    for (const auto& c : cases) {
+        const Wide full = RoundedProductCents(U(c.base), U(c.quantity));
+        const auto line = PositionSumDiscount(full, U(c.quantity), U(c.discount), U(c.base));
+        const QString got = FormatCents(line.priceCents) + " " + FormatCents(line.sumCents) + " " +
+                            FormatCents(line.discountCents);
+        EXPECT_EQ(got, QString("%1 %2 %3").arg(c.price, c.sum, c.given))
+            << c.base << " × " << c.quantity << " less " << c.discount;
+    }
+}
+
+TEST(SumDiscounts, SpreadNeverRaisesASum) {
+    // 20 × 0.999 (19.98) and 1.00, 0.01 off the receipt: the unit price 1.00 would give 20.00.
+    const auto a = SpreadReceiptSumDiscount(1998, U("20"), 2098, U("0.01"), U("0.999"));
+    EXPECT_EQ(FormatCents(a.priceCents), "0.99");
+    EXPECT_EQ(FormatCents(a.sumCents), "19.80");
+    EXPECT_EQ(FormatCents(a.discountCents), "0.18");
+    const auto b = SpreadReceiptSumDiscount(100, U("1"), 2098, U("0.01"), U("1.00"));
+    EXPECT_EQ(FormatCents(b.sumCents), "1.00");
+    EXPECT_EQ(b.discountCents, 0);
+}
+
+TEST(PriceWithinSum, IsTheHighestCentPriceWhoseSumStaysWithin) {
+    struct Case {
+        Wide full;
+        const char* quantity;
+        Wide price;
+    };
+    const Case cases[] = {
+        {1998, "20", 99}, {2000, "20", 100},  {2009, "20", 100}, {2010, "20", 100},
+        {16, "1.5", 10},  {15, "1.5", 10},    {0, "3", 0},       {1, "3", 0},
+        {2, "3", 0},      {1, "0.001", 1499}, {0, "0.001", 499}, {105, "3", 35},
+        {0, "0.5", 0},    {1, "0.5", 2},      {7, "0.333", 22}, // 0.333 × 0.22 = 0.07326
+    };
+    for (const auto& c : cases) {
+        const Units q = U(c.quantity);
+        const Wide u = HighestPriceWithin(c.full, q);
+        EXPECT_EQ(u, c.price) << int(c.full) << " / " << c.quantity;
+        EXPECT_LE(Round0Product({q, u}, {kUnitsPerOne}), c.full);
+        EXPECT_GT(Round0Product({q, u + 1}, {kUnitsPerOne}), c.full);
+    }
 }
 
 TEST(SumDiscounts, ZeroQuantityKeepsTheBasePrice) {
