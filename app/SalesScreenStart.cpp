@@ -1,5 +1,6 @@
 #include "app/SalesScreenStart.h"
 
+#include "db/PermissiveMarkTypes.h"
 #include "db/uDataModule.h"
 
 namespace orkal::app {
@@ -17,29 +18,17 @@ QString ReadOption(db::TDataModule1& module, const char* name) {
 }
 
 void ReadMarkTypes(db::TDataModule1& module, const MarkTypeNameFn& markTypeName, StartSettings& s) {
-    auto& q = module.Main().query;
-    try {
-        q.Close();
-        q.SetSql("SELECT * FROM MARKTYPERRUSED");
-        QStringList names;
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const int code = q.Field("MARKTYPECODE").AsInt();
-            if (code < 0 || code > 255)
-                continue;
-            s.onlineCheckTypes.set(code);
-            s.offlineCheckTypes.set(code);
-            names << markTypeName(code);
-        }
-        q.Close();
-        if (names.isEmpty())
-            module.SetOption("APICheck", "0");
-        else
-            s.markTypeHint = "\n" + names.join("\n");
-    } catch (const DbError&) {
-        q.Close();
-        module.Main().database.RollbackRetaining();
-        module.SetOption("APICheck", "0");
+    QStringList names;
+    for (int code : db::ReadPermissiveMarkTypes(module.Main()).value_or(std::vector<int>{})) {
+        s.onlineCheckTypes.set(code);
+        s.offlineCheckTypes.set(code);
+        names << markTypeName(code);
     }
+    // None chosen, or the choice cannot be read: the mode stays off.
+    if (names.isEmpty())
+        module.SetOption("APICheck", "0");
+    else
+        s.markTypeHint = "\n" + names.join("\n");
 }
 
 TAPIOptions ReadApiOptions(db::TDataModule1& module) {

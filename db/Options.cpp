@@ -1,5 +1,7 @@
 #include "db/Options.h"
 
+#include "db/StatementAccess.h"
+
 namespace orkal::db {
 
 using platform::DbError;
@@ -23,7 +25,7 @@ QString LookupKey(const QString& name) {
 } // namespace
 
 QString OptionsStore::GetOption(const QString& name) {
-    auto& q = m_set.query;
+    auto& q = StatementAccess::Query(m_set);
     q.Close();
     q.SetSql("SELECT * FROM OPTIONS WHERE UPPER(OPTION_NAME) = ?");
     q.Open({LookupKey(name)});
@@ -33,7 +35,7 @@ QString OptionsStore::GetOption(const QString& name) {
 }
 
 bool OptionsStore::SetOption(const QString& name, const QString& value) {
-    auto& q = m_set.query;
+    auto& q = StatementAccess::Query(m_set);
     const bool empty = value.trimmed().isEmpty();
     try {
         q.Close();
