@@ -1,17 +1,19 @@
 #include "app/SalesScreenStart.h"
 
+#include "db/OptionNames.h"
 #include "db/PermissiveMarkTypes.h"
 #include "db/uDataModule.h"
 
 namespace orkal::app {
 
 using platform::DbError;
+namespace option = db::option;
 
 namespace {
 
 QString ReadOption(db::TDataModule1& module, const char* name) {
     try {
-        return module.GetOption(name);
+        return module.GetOptionOrDefault(name);
     } catch (const DbError&) {
         return {};
     }
@@ -26,28 +28,28 @@ void ReadMarkTypes(db::TDataModule1& module, const MarkTypeNameFn& markTypeName,
     }
     // None chosen, or the choice cannot be read: the mode stays off.
     if (names.isEmpty())
-        module.SetOption("APICheck", "0");
+        module.SetOption(option::kAPICheck, "0");
     else
         s.markTypeHint = "\n" + names.join("\n");
 }
 
 TAPIOptions ReadApiOptions(db::TDataModule1& module) {
     TAPIOptions api;
-    if (ReadOption(module, "APICheck") != "1")
+    if (ReadOption(module, option::kAPICheck) != "1")
         return api;
     api.enabled = true;
-    api.token = ReadOption(module, "APIToken");
-    api.host = ReadOption(module, "APIHost");
-    api.url = ReadOption(module, "APIURL");
+    api.token = ReadOption(module, option::kAPIToken);
+    api.host = ReadOption(module, option::kAPIHost);
+    api.url = ReadOption(module, option::kAPIURL);
     bool ok = false;
-    api.timeoutMs = ReadOption(module, "APITimeout").toInt(&ok);
+    api.timeoutMs = ReadOption(module, option::kAPITimeout).toInt(&ok);
     if (!ok)
-        api.timeoutMs = 1500;
+        api.timeoutMs = db::OptionDefault(option::kAPITimeout).toInt();
     // Only "1" blocks; any other stored value is taken as off rather than halting the start.
-    api.blockSaleByLimitTime = ReadOption(module, "BlockSaleByLimitTime") == "1";
-    api.lmHost = ReadOption(module, "LMHost");
-    api.lmLogin = ReadOption(module, "LMLogin");
-    api.lmPassword = ReadOption(module, "LMPassword");
+    api.blockSaleByLimitTime = ReadOption(module, option::kBlockSaleByLimitTime) == "1";
+    api.lmHost = ReadOption(module, option::kLMHost);
+    api.lmLogin = ReadOption(module, option::kLMLogin);
+    api.lmPassword = ReadOption(module, option::kLMPassword);
     return api;
 }
 
@@ -57,10 +59,10 @@ StartSettings ReadStartSettings(db::TDataModule1& module, const MarkTypeNameFn& 
     StartSettings s;
     ReadMarkTypes(module, markTypeName, s);
     s.api = ReadApiOptions(module);
-    s.email = ReadOption(module, "Email");
-    s.taxSystem = TaxSystemFromOption(ReadOption(module, "TaxSystem"));
-    s.usnWithVat = ReadOption(module, "USNWithNDS").toInt() != 0;
-    s.operationType = OperationTypeFromOption(ReadOption(module, "OperDefault"));
+    s.email = ReadOption(module, option::kEmail);
+    s.taxSystem = TaxSystemFromOption(ReadOption(module, option::kTaxSystem));
+    s.usnWithVat = ReadOption(module, option::kUSNWithNDS).toInt() != 0;
+    s.operationType = OperationTypeFromOption(ReadOption(module, option::kOperDefault));
     return s;
 }
 

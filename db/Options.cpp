@@ -1,5 +1,6 @@
 #include "db/Options.h"
 
+#include "db/OptionNames.h"
 #include "db/StatementAccess.h"
 
 namespace orkal::db {
@@ -32,6 +33,11 @@ QString OptionsStore::GetOption(const QString& name) {
     const QString value = q.Eof() ? QString() : q.Field("OPTION_VALUE").AsString();
     q.Close();
     return TrimBlanksAndControls(value);
+}
+
+QString OptionsStore::GetOptionOrDefault(const QString& name) {
+    const QString value = GetOption(name);
+    return value.isEmpty() ? OptionDefault(name) : value;
 }
 
 bool OptionsStore::SetOption(const QString& name, const QString& value) {

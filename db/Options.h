@@ -14,6 +14,8 @@ public:
     // The stored value trimmed of blanks and control characters; empty when there is none.
     // Database errors reach the caller.
     QString GetOption(const QString& name);
+    // As GetOption, but the name's default (db/OptionNames.h) when the value is empty.
+    QString GetOptionOrDefault(const QString& name);
     // Inserts, updates or (for an empty value) deletes; false after a rollback when it could
     // not be stored. Never throws.
     bool SetOption(const QString& name, const QString& value);

@@ -55,6 +55,20 @@ TEST_F(OptionsStore, TooLongNameOrValueFailsAndStoresNothing) {
     EXPECT_EQ(module->GetOption("TaxSystem"), "2");
 }
 
+TEST_F(OptionsStore, DefaultsFillOnlyEmptyValues) {
+    ASSERT_TRUE(module->SetOption("APITimeout", "3000"));
+    ASSERT_TRUE(module->SetOption("OperDefault", " \t")); // blank: nothing stored
+    struct Case {
+        const char* name;
+        const char* value;
+    } const cases[] = {
+        {"APITimeout", "3000"}, {"operdefault", "1"}, {"WriteLog", "0"},
+        {"APIURL", ""},         {"Port", ""},         {"Unknown", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(module->GetOptionOrDefault(c.name), c.value) << c.name;
+}
+
 TEST_F(OptionsStore, TextOutsideTheCodePageFailsCleanly) {
     EXPECT_FALSE(module->SetOption("Email", "магазин@例え.jp"));
     EXPECT_TRUE(StoredRows().isEmpty());
