@@ -1,11 +1,12 @@
 #include "db/CatalogueLookups.h"
 
 #include "db/CodeTables.h"
+#include "db/StatementAccess.h"
 
 namespace orkal::db {
 
 int GoodVatNumber(ConnectionSet& main, int goodId) {
-    auto& q = main.query;
+    auto& q = StatementAccess::Query(main);
     q.Close();
     q.SetSql("SELECT GOOD_NALOG FROM GOODS WHERE GOOD_ID = ?");
     q.Open({goodId});
@@ -15,7 +16,7 @@ int GoodVatNumber(ConnectionSet& main, int goodId) {
 }
 
 int GoodParentGroup(ConnectionSet& main, int goodId) {
-    auto& q = main.query;
+    auto& q = StatementAccess::Query(main);
     q.Close();
     q.SetSql("SELECT GOOD_NAME, GOOD_ISGOOD, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ID = ?");
     q.Open({goodId});

@@ -2,6 +2,7 @@
 
 #include "db/PreparedSchema.h"
 #include "db/ReferenceData.h"
+#include "db/StatementAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ constexpr int kPageBuffers = 8192; // 64 MB of 8 KB pages
 } // namespace
 
 bool IsEmptyDatabase(ConnectionSet& main) {
-    auto& q = main.query;
+    auto& q = StatementAccess::Query(main);
     q.Close();
     q.SetSql("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
     q.Open();
@@ -40,7 +41,7 @@ void CreatePreparedDatabase(const platform::FbConnectParams& params) {
         set.SetParams(fast);
         set.database.Create();
         PrepareNewDatabase(set);
-        set.query.Close();
+        StatementAccess::Query(set).Close();
         set.database.Disconnect();
         // Synchronous writes from now on, and a page cache that keeps a catalogue of a few
         // hundred thousand goods in memory (the contains-search reads every goods page).
@@ -63,7 +64,7 @@ void SetForcedWrites(platform::FbConnectParams params, bool on) {
 }
 
 bool ForcedWrites(ConnectionSet& set) {
-    auto& q = set.query;
+    auto& q = StatementAccess::Query(set);
     q.Close();
     q.SetSql("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
     q.Open();

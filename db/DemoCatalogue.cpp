@@ -3,6 +3,7 @@
 #include "db/CodeTables.h"
 #include "db/DatabaseSetup.h"
 #include "db/PasswordHash.h"
+#include "db/StatementAccess.h"
 
 #include <QRandomGenerator>
 #include <random>
@@ -323,7 +324,7 @@ public:
     }
 
     DemoSummary Run() {
-        auto& q = m_set.query;
+        auto& q = StatementAccess::Query(m_set);
         q.Close();
         q.SetSql("SELECT COUNT(*) FROM GOODS");
         q.Open();
@@ -487,7 +488,7 @@ DemoSummary FillDemoCatalogue(ConnectionSet& main, const DemoOptions& options) {
     try {
         return Filler(main, options).Run();
     } catch (const DbError&) {
-        main.query.Close();
+        StatementAccess::Query(main).Close();
         main.database.RollbackQuietly();
         throw;
     }

@@ -1,5 +1,6 @@
 #include "db/GroupTree.h"
 
+#include "db/StatementAccess.h"
 #include "db/uDataModule.h"
 
 #include <QTreeWidget>
@@ -46,14 +47,14 @@ QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id, ConnectionSet& set) {
         QTreeWidget* tree;
         ConnectionSet& set;
         ~Finish() {
-            set.query.Close();
+            StatementAccess::Query(set).Close();
             set.database.Disconnect();
             tree->setUpdatesEnabled(true);
         }
     } finish{tree, set};
 
     std::vector<GroupRow> rows;
-    auto& q = set.query;
+    auto& q = StatementAccess::Query(set);
     q.Close();
     q.SetSql("SELECT GOOD_ID, GOOD_NAME, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ISGOOD=0 ORDER BY "
              "GOOD_PARENTGROUP, "

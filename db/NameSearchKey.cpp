@@ -1,6 +1,7 @@
 #include "db/NameSearchKey.h"
 
 #include "db/SchemaProbe.h"
+#include "db/StatementAccess.h"
 
 namespace orkal::db {
 
@@ -34,18 +35,18 @@ constexpr const char* kFill = "INSERT INTO GOODS_NAME_KEY (GOOD_ID, NAME_KEY) "
 
 bool EnsureNameSearchKey(ConnectionSet& main) {
     try {
-        SchemaProbe probe(main.query);
+        SchemaProbe probe(StatementAccess::Query(main));
         if (probe.TableExists(kNameKeyTable) || !probe.TableExists("GOODS"))
             return false;
     } catch (const DbError&) {
         return false;
     }
-    if (!main.ExecuteAndCommit({kCreateTable}))
+    if (!ExecuteAndCommit(main, {kCreateTable}))
         return false;
     // Filled and switched on in one transaction, so a failure leaves an empty table to drop.
-    if (main.ExecuteAndCommit({kFill, kCreateTrigger}))
+    if (ExecuteAndCommit(main, {kFill, kCreateTrigger}))
         return true;
-    main.ExecuteAndCommit({"DROP TABLE GOODS_NAME_KEY"});
+    ExecuteAndCommit(main, {"DROP TABLE GOODS_NAME_KEY"});
     return false;
 }
 

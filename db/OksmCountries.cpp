@@ -1,6 +1,6 @@
 // The all-Russian classifier of countries of the world (ОКСМ): digital code and short name.
 // Seeds COUNTRIES in a new database.
-#include "db/ReferenceData.h"
+#include "db/OksmCountries.h"
 
 namespace orkal::db {
 

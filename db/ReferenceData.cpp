@@ -1,9 +1,11 @@
 #include "db/ReferenceData.h"
 
+#include "db/StatementAccess.h"
+
 namespace orkal::db {
 
 void FillReferenceData(ConnectionSet& main) {
-    auto& q = main.query;
+    auto& q = StatementAccess::Query(main);
     try {
         q.Close();
         q.SetSql("INSERT INTO COUNTRIES (COUNTRY_CODE, COUNTRY_NAME) VALUES (?, ?)");

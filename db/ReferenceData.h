@@ -1,18 +1,9 @@
 #pragma once
 
 #include "db/ConnectionSet.h"
-
-#include <span>
+#include "db/OksmCountries.h"
 
 namespace orkal::db {
-
-struct CountryRow {
-    const char* code; // three digits
-    const char* name; // short name, upper case
-};
-
-// The classifier's 253 countries, in code order.
-std::span<const CountryRow> OksmCountries();
 
 // Reference rows of a new database: the countries, and the goods-cheque settings row (empty
 // header lines, numbering from 1). No weight-barcode prefix is preset: shops also print their

@@ -2,6 +2,7 @@
 
 #include "db/NameSearchKey.h"
 #include "db/SchemaProbe.h"
+#include "db/StatementAccess.h"
 
 namespace orkal::db {
 
@@ -52,9 +53,9 @@ constexpr int kVarchar = 37;
 
 QStringList EnsureSchemaExtras(ConnectionSet& main) {
     QStringList done;
-    SchemaProbe probe(main.query);
+    SchemaProbe probe(StatementAccess::Query(main));
     auto run = [&](const QString& what, const QString& sql) {
-        if (main.ExecuteAndCommit({sql}))
+        if (ExecuteAndCommit(main, {sql}))
             done << what;
     };
     for (const Widening& w : kWidenings) {

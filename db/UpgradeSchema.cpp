@@ -2,6 +2,7 @@
 
 #include "db/SchemaExtras.h"
 #include "db/SchemaProbe.h"
+#include "db/StatementAccess.h"
 #include "db/UpgradeStatements.h"
 #include "db/uDataModule.h"
 
@@ -29,21 +30,21 @@ struct Step {
 class Upgrader {
 public:
     Upgrader(ConnectionSet& main, const UpgradeOptions& options)
-        : m_set(main), m_options(options), m_probe(main.query) {}
+        : m_set(main), m_query(StatementAccess::Query(main)), m_options(options), m_probe(m_query) {}
 
     SchemaProbe& Probe() { return m_probe; }
     const UpgradeOptions& Options() const { return m_options; }
 
     void Exec(const char* sql) {
-        m_set.query.Close();
-        m_set.query.SetSql(QString::fromUtf8(sql));
-        m_set.query.Execute();
+        m_query.Close();
+        m_query.SetSql(QString::fromUtf8(sql));
+        m_query.Execute();
     }
     void Commit(Ending e) {
         e == Ending::Retaining ? m_set.database.CommitRetaining() : m_set.database.Commit();
     }
     void Rollback(Ending e) noexcept {
-        m_set.query.Close();
+        m_query.Close();
         try {
             e == Ending::Retaining ? m_set.database.RollbackRetaining() : m_set.database.Rollback();
         } catch (const DbError&) {
@@ -59,12 +60,12 @@ public:
         return true;
     }
     int CountColumns(const char* table) {
-        m_set.query.Close();
-        m_set.query.SetSql(
+        m_query.Close();
+        m_query.SetSql(
             "SELECT COUNT(RDB$FIELD_NAME) CF FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?");
-        m_set.query.Open({QString::fromUtf8(table)});
-        const int count = m_set.query.Field("CF").AsInt();
-        m_set.query.Close();
+        m_query.Open({QString::fromUtf8(table)});
+        const int count = m_query.Field("CF").AsInt();
+        m_query.Close();
         return count;
     }
     bool CreateTable(const char* table, const char* sql) {
@@ -91,7 +92,7 @@ public:
         for (const Step& step : steps) {
             try {
                 const bool changed = step.run(*this);
-                m_set.query.Close();
+                m_query.Close();
                 Commit(step.ending);
                 if (changed)
                     report.changed.push_back(step.number);
@@ -108,6 +109,7 @@ public:
 
 private:
     ConnectionSet& m_set;
+    platform::FbQuery& m_query;
     const UpgradeOptions& m_options;
     SchemaProbe m_probe;
 };

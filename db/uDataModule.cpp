@@ -1,6 +1,7 @@
 #include "db/uDataModule.h"
 
 #include "db/DatabaseSetup.h"
+#include "db/StatementAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ TDataModule1::~TDataModule1() {
 
 void TDataModule1::DisconnectAll() noexcept {
     for (ConnectionSet* set : {&m_main, &m_set2, &m_set3, &m_set4, &m_set5, &m_setApi}) {
-        set->query.Close();
+        StatementAccess::Query(*set).Close();
         set->database.Disconnect();
     }
 }

@@ -35,6 +35,7 @@ public:
     ConnectionSet& SetApi() { return m_setApi; } // host list of the background thread
 
     QString GetOption(const QString& name) { return m_options.GetOption(name); }
+    QString GetOptionOrDefault(const QString& name) { return m_options.GetOptionOrDefault(name); }
     bool SetOption(const QString& name, const QString& value) { return m_options.SetOption(name, value); }
 
     // Creates an empty database (dialect 3, WIN1251) at the address. Throws DbError.

@@ -1,10 +1,14 @@
 // Catalogue speed on a 200 000-goods demo shop, generated once per run in a temporary folder:
-// barcode lookup (exact, then begins-with), name search (contains, begins with), the upgrade on
-// a current database, creating a new database, and generating the catalogue itself.
+// barcode lookup (exact, then begins-with), name search (contains, begins with), the lookups of
+// a good's VAT rate and group, the upgrade on a current database, creating a new database, and
+// generating the catalogue itself. The lookups run the store functions of db/; the barcode and
+// name statements have no store function yet and are run here as the sales screen will send them.
 // Latency benchmarks run a fixed batch and report median / 99th percentile / max in ms.
+#include "db/CatalogueLookups.h"
 #include "db/DatabaseSetup.h"
 #include "db/DemoCatalogue.h"
 #include "db/NameSearchKey.h"
+#include "db/StatementAccess.h"
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
 
@@ -121,14 +125,15 @@ void BM_BarcodeLookup(benchmark::State& state) {
     Catalogue& c = Shared();
     db::ConnectionSet set;
     set.SetParams(c.params);
+    platform::FbQuery& query = db::StatementAccess::Query(set);
     platform::FbQuery fallback(set.database); // both statements stay prepared
     std::vector<QString> codes;
-    set.query.SetSql("SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE CHAR_LENGTH(GOOD_BARCODE) >= 8");
+    query.SetSql("SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE CHAR_LENGTH(GOOD_BARCODE) >= 8");
     std::mt19937 random(7);
-    for (set.query.Open(); !set.query.Eof(); set.query.Next())
+    for (query.Open(); !query.Eof(); query.Next())
         if (random() % 100 == 0)
-            codes.push_back(set.query.Field(0).AsString().trimmed());
-    set.query.Close();
+            codes.push_back(query.Field(0).AsString().trimmed());
+    query.Close();
     std::shuffle(codes.begin(), codes.end(), random);
     codes.resize(std::min<size_t>(codes.size(), 2000));
     for (size_t i = 0; i < codes.size(); i += 10)
@@ -143,7 +148,7 @@ void BM_BarcodeLookup(benchmark::State& state) {
         QString code = codes[size_t(i)];
         while (code.startsWith('0'))
             code.remove(0, 1);
-        int rows = RowsOf(set.query, exact, {code});
+        int rows = RowsOf(query, exact, {code});
         if (rows == 0)
             rows = RowsOf(fallback, prefix, {code});
         found += rows > 0;
@@ -171,12 +176,13 @@ void NameSearchContains(benchmark::State& state, const QString& sql) {
     Catalogue& c = Shared();
     db::ConnectionSet set;
     set.SetParams(c.params);
+    platform::FbQuery& query = db::StatementAccess::Query(set);
     int rows = 0;
-    RowsOf(set.query, sql, {"%X%"}); // warm the page cache as a working till has it
+    RowsOf(query, sql, {"%X%"}); // warm the page cache as a working till has it
     Latencies(state, 25, [&](int i) {
         QString text = kContainsTexts[i % std::size(kContainsTexts)];
         text.replace("%", "¤%").replace("_", "¤_");
-        rows += RowsOf(set.query, sql, {"%" + text + "%"});
+        rows += RowsOf(query, sql, {"%" + text + "%"});
     });
     state.counters["rows"] = rows;
 }
@@ -209,10 +215,11 @@ void NameSearchBeginsWith(benchmark::State& state, std::span<const char* const> 
     set.SetParams(c.params);
     const QString sql =
         kNameSearch + "UPPER(GOOD_NAME) STARTING WITH ? ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL";
+    platform::FbQuery& query = db::StatementAccess::Query(set);
     int rows = 0;
-    RowsOf(set.query, sql, {"X"}); // prepared, as the search window keeps it
+    RowsOf(query, sql, {"X"}); // prepared, as the search window keeps it
     Latencies(state, 50,
-              [&](int i) { rows += RowsOf(set.query, sql, {QString(texts[size_t(i) % texts.size()])}); });
+              [&](int i) { rows += RowsOf(query, sql, {QString(texts[size_t(i) % texts.size()])}); });
     state.counters["rows_per_call"] = rows / 50.0;
 }
 void BM_NameSearchBeginsWith(benchmark::State& state) {
@@ -223,6 +230,30 @@ void BM_NameSearchBeginsWithBroad(benchmark::State& state) {
 }
 BENCHMARK(BM_NameSearchBeginsWith)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearchBeginsWithBroad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A good's VAT rate and its group, as the receipt asks for them per position.
+void BM_GoodLookups(benchmark::State& state) {
+    Catalogue& c = Shared();
+    db::ConnectionSet set;
+    set.SetParams(c.params);
+    std::vector<int> ids;
+    auto& q = db::StatementAccess::Query(set);
+    q.SetSql("SELECT GOOD_ID FROM GOODS WHERE GOOD_ISGOOD=1");
+    std::mt19937 random(11);
+    for (q.Open(); !q.Eof(); q.Next())
+        if (random() % 100 == 0)
+            ids.push_back(q.Field(0).AsInt());
+    q.Close();
+    std::shuffle(ids.begin(), ids.end(), random);
+    ids.resize(std::min<size_t>(ids.size(), 2000));
+    int inGroups = 0;
+    Latencies(state, int(ids.size()), [&](int i) {
+        benchmark::DoNotOptimize(db::GoodVatNumber(set, ids[size_t(i)]));
+        inGroups += db::GoodParentGroup(set, ids[size_t(i)]) > 0;
+    });
+    state.counters["in_groups"] = inGroups;
+}
+BENCHMARK(BM_GoodLookups)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_UpgradeCurrentDatabase(benchmark::State& state) {
     Catalogue& c = Shared();

@@ -71,14 +71,9 @@ TEST_F(StartRules, WithoutMarkTypeTablePermissiveModeIsSwitchedOff) {
 class PermissiveModeStart : public StartRules {
 protected:
     void CreateMarkTypes(std::initializer_list<int> codes) {
-        auto& q = module->Main().query;
-        q.SetSql("CREATE TABLE MARKTYPERRUSED (MARKTYPECODE INTEGER)");
-        q.Execute();
-        module->Main().database.Commit();
-        q.SetSql("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (?)");
+        Exec("CREATE TABLE MARKTYPERRUSED (MARKTYPECODE INTEGER)");
         for (int code : codes)
-            q.Execute({code});
-        module->Main().database.Commit();
+            Exec("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (?)", {code});
     }
 };
 

@@ -1,3 +1,4 @@
+#include "db/StatementAccess.h"
 #include "support/DataModuleFixture.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@ TEST(DataModule, FirstConnectCreatesTheDatabaseAndSettingsTable) {
     EXPECT_TRUE(QFileInfo::exists(tmp.File("DB/Orkal_BASE.FDB")));
     EXPECT_TRUE(module.SetOption("Port", "COM3"));
 
-    auto& q = module.Main().query;
+    auto& q = db::StatementAccess::Query(module.Main());
     q.SetSql("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE");
     q.Open();
     EXPECT_EQ(q.Field(0).AsString().trimmed(), "WIN1251");

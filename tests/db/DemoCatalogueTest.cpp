@@ -4,6 +4,7 @@
 #include "SchemaDb.h"
 #include "db/DatabaseSetup.h"
 #include "db/PasswordHash.h"
+#include "db/StatementAccess.h"
 #include "db/uDataModule.h"
 
 #include <QSet>
@@ -128,7 +129,7 @@ TEST(DemoCatalogue, BulkWritesEndSynchronous) {
         db::TDataModule1 module(settings);
         ASSERT_TRUE(module.Connect());
         EXPECT_TRUE(db::ForcedWrites(module.Main()));
-        auto& q = module.Main().query;
+        auto& q = db::StatementAccess::Query(module.Main());
         q.SetSql("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
         q.Open();
         EXPECT_EQ(q.Field(0).AsInt(), 8192);
@@ -138,7 +139,8 @@ TEST(DemoCatalogue, BulkWritesEndSynchronous) {
     db::ConnectionSet set;
     set.SetParams(settings.ConnectParams());
     EXPECT_TRUE(db::ForcedWrites(set));
-    set.query.SetSql("SELECT COUNT(*) FROM GOODS WHERE GOOD_ISGOOD=1");
-    set.query.Open();
-    EXPECT_EQ(set.query.Field(0).AsInt(), 50);
+    auto& q = db::StatementAccess::Query(set);
+    q.SetSql("SELECT COUNT(*) FROM GOODS WHERE GOOD_ISGOOD=1");
+    q.Open();
+    EXPECT_EQ(q.Field(0).AsInt(), 50);
 }

@@ -3,6 +3,7 @@
 #include "db/NameSearchKey.h"
 
 #include "SchemaDb.h"
+#include "db/StatementAccess.h"
 #include "db/UpgradeSchema.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(NameSearchKey, ContainsSearchFindsWhatUpperCasingFinds) {
     EXPECT_EQ(db.Rows(keyForm, {QString("%¤_%")}), QStringList{"3"});
 
     // The point of the key: the narrow copy is scanned, the wide goods are only fetched.
-    auto& q = db.Set().query;
+    auto& q = db::StatementAccess::Query(db.Set());
     q.Close();
     q.SetSql(keyForm);
     q.Open({QString("%МОЛОКО%")});

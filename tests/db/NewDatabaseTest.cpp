@@ -2,6 +2,7 @@
 // procedures the windows call.
 #include "SchemaDb.h"
 #include "db/DatabaseSetup.h"
+#include "db/StatementAccess.h"
 #include "db/uDataModule.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ TEST(NewDatabase, LookupsUseTheirIndexes) {
          "IDX_COUNTRIES_CODE"},
     };
     for (const Case& c : cases) {
-        auto& q = db.Set().query;
+        auto& q = db::StatementAccess::Query(db.Set());
         q.SetSql(c.sql);
         const QString plan = q.Plan();
         EXPECT_TRUE(plan.contains(c.index)) << c.sql << "\n  plan: " << plan.toStdString();
@@ -242,7 +243,7 @@ TEST(NewDatabase, ConnectFillsADatabaseCreatedElsewhereButLeavesAFilledOneAlone)
         ASSERT_TRUE(module.Connect());
         EXPECT_FALSE(db::IsEmptyDatabase(module.Main()));
         ASSERT_TRUE(module.SetOption("Port", "COM5"));
-        auto& q = module.Main().query;
+        auto& q = db::StatementAccess::Query(module.Main());
         q.SetSql("SELECT COUNT(*) FROM COUNTRIES");
         q.Open();
         EXPECT_EQ(q.Field(0).AsInt(), 253);
@@ -251,7 +252,7 @@ TEST(NewDatabase, ConnectFillsADatabaseCreatedElsewhereButLeavesAFilledOneAlone)
     db::TDataModule1 again(settings);
     ASSERT_TRUE(again.Connect());
     EXPECT_EQ(again.GetOption("Port"), "COM5");
-    auto& q = again.Main().query;
+    auto& q = db::StatementAccess::Query(again.Main());
     q.SetSql("SELECT COUNT(*) FROM COUNTRIES");
     q.Open();
     EXPECT_EQ(q.Field(0).AsInt(), 253); // not seeded twice

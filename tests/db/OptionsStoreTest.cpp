@@ -55,6 +55,55 @@ TEST_F(OptionsStore, TooLongNameOrValueFailsAndStoresNothing) {
     EXPECT_EQ(module->GetOption("TaxSystem"), "2");
 }
 
+TEST_F(OptionsStore, NameWiderThanTheColumnReadsAsEmpty) {
+    const QString widest(30, 'N');
+    ASSERT_TRUE(module->SetOption(widest, "30"));
+    EXPECT_EQ(module->GetOption(widest.toLower()), "30");
+    EXPECT_EQ(module->GetOption(QString(36, 'N')), "");
+    EXPECT_EQ(module->GetOption(widest + "N"), "");
+    // Trailing blanks never decide a match, however many there are.
+    ASSERT_TRUE(module->SetOption("APICheck", "1"));
+    EXPECT_EQ(module->GetOption("APICheck" + QString(30, ' ')), "1");
+}
+
+TEST_F(OptionsStore, WritingNothingUnderAWideNameSucceeds) {
+    EXPECT_TRUE(module->SetOption(QString(36, 'N'), "")); // nothing stored is what was asked
+    EXPECT_FALSE(module->SetOption(QString(36, 'N'), "1"));
+    EXPECT_TRUE(StoredRows().isEmpty());
+}
+
+TEST_F(OptionsStore, TheNameWidthIsTheDatabasesOwn) {
+    Exec("ALTER TABLE OPTIONS ALTER OPTION_NAME TYPE VARCHAR(40)");
+    const QString name(36, 'N');
+    ASSERT_TRUE(module->SetOption(name, "wide"));
+    EXPECT_EQ(module->GetOption(name), "wide");
+    EXPECT_EQ(module->GetOption(QString(41, 'N')), "");
+}
+
+TEST_F(OptionsStore, NoBreakSpacesAreAValue) {
+    // Only characters up to the blank are trimmed; U+00A0 is a character of the code page.
+    const QString nbsp(2, QChar(0x00A0));
+    ASSERT_TRUE(module->SetOption("Email", nbsp));
+    EXPECT_EQ(StoredRows(), QStringList{"Email=" + nbsp});
+    EXPECT_EQ(module->GetOption("Email"), nbsp);
+    ASSERT_TRUE(module->SetOption("Email", " " + nbsp + " ")); // an update, not a delete
+    EXPECT_EQ(StoredRows(), QStringList{"Email= " + nbsp + " "});
+}
+
+TEST_F(OptionsStore, DefaultsFillOnlyEmptyValues) {
+    ASSERT_TRUE(module->SetOption("APITimeout", "3000"));
+    ASSERT_TRUE(module->SetOption("OperDefault", " \t")); // blank: nothing stored
+    struct Case {
+        const char* name;
+        const char* value;
+    } const cases[] = {
+        {"APITimeout", "3000"}, {"operdefault", "1"}, {"WriteLog", "0"},
+        {"APIURL", ""},         {"Port", ""},         {"Unknown", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(module->GetOptionOrDefault(c.name), c.value) << c.name;
+}
+
 TEST_F(OptionsStore, TextOutsideTheCodePageFailsCleanly) {
     EXPECT_FALSE(module->SetOption("Email", "магазин@例え.jp"));
     EXPECT_TRUE(StoredRows().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "db/PreparedSchema.h"
 #include "db/SchemaProbe.h"
+#include "db/StatementAccess.h"
 #include "db/uDataModule.h"
 
 #include <QDir>
@@ -67,14 +68,15 @@ SchemaDb::SchemaDb(Layout layout) {
 }
 
 void SchemaDb::Exec(const QString& sql, const std::vector<platform::DbParam>& params) {
-    m_set->query.Close();
-    m_set->query.SetSql(sql);
-    m_set->query.Execute(params);
+    auto& q = db::StatementAccess::Query(*m_set);
+    q.Close();
+    q.SetSql(sql);
+    q.Execute(params);
     m_set->database.Commit();
 }
 
 platform::DbValue SchemaDb::One(const QString& sql, const std::vector<platform::DbParam>& params) {
-    auto& q = m_set->query;
+    auto& q = db::StatementAccess::Query(*m_set);
     q.Close();
     q.SetSql(sql);
     q.Open(params);
@@ -85,7 +87,7 @@ platform::DbValue SchemaDb::One(const QString& sql, const std::vector<platform::
 }
 
 QStringList SchemaDb::Rows(const QString& sql, const std::vector<platform::DbParam>& params) {
-    auto& q = m_set->query;
+    auto& q = db::StatementAccess::Query(*m_set);
     q.Close();
     q.SetSql(sql);
     QStringList rows;
@@ -101,7 +103,7 @@ QStringList SchemaDb::Rows(const QString& sql, const std::vector<platform::DbPar
 }
 
 QString SchemaDb::Call(const QString& sql, const std::vector<platform::DbParam>& params) {
-    auto& q = m_set->query;
+    auto& q = db::StatementAccess::Query(*m_set);
     q.Close();
     q.SetSql(sql);
     q.Execute(params);
@@ -114,19 +116,19 @@ QString SchemaDb::Call(const QString& sql, const std::vector<platform::DbParam>&
 }
 
 bool SchemaDb::HasTable(const QString& name) {
-    const bool found = db::SchemaProbe(m_set->query).TableExists(name);
+    const bool found = db::SchemaProbe(db::StatementAccess::Query(*m_set)).TableExists(name);
     m_set->database.Commit();
     return found;
 }
 
 bool SchemaDb::HasColumn(const QString& table, const QString& column) {
-    const bool found = db::SchemaProbe(m_set->query).ColumnExists(table, column);
+    const bool found = db::SchemaProbe(db::StatementAccess::Query(*m_set)).ColumnExists(table, column);
     m_set->database.Commit();
     return found;
 }
 
 bool SchemaDb::HasProcedure(const QString& name) {
-    const bool found = db::SchemaProbe(m_set->query).ProcedureExists(name);
+    const bool found = db::SchemaProbe(db::StatementAccess::Query(*m_set)).ProcedureExists(name);
     m_set->database.Commit();
     return found;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "db/StatementAccess.h"
 #include "db/uDataModule.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace orkal::testing {
 
@@ -18,9 +20,18 @@ protected:
     }
     void TearDown() override { module.reset(); }
 
+    // Runs a statement on the main set and commits: rows and tables a test starts from.
+    void Exec(const QString& sql, const std::vector<platform::DbParam>& params = {}) {
+        auto& q = db::StatementAccess::Query(module->Main());
+        q.Close();
+        q.SetSql(sql);
+        q.Execute(params);
+        module->Main().database.Commit();
+    }
+
     // Rows of OPTIONS exactly as stored, "name=value" in name order.
     QStringList StoredRows() {
-        auto& q = module->Main().query;
+        auto& q = db::StatementAccess::Query(module->Main());
         q.SetSql("SELECT OPTION_NAME, OPTION_VALUE FROM OPTIONS ORDER BY OPTION_NAME");
         module->Main().database.CommitRetaining();
         QStringList rows;
