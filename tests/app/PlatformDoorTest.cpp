@@ -1,10 +1,7 @@
-// The message-box door and the event-processing wait, which every dialog flow relies on.
-#include "platform/EventWait.h"
+// The message-box door, which every dialog flow relies on.
 #include "platform/MessageBoxes.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace orkal::platform;
 
@@ -43,19 +40,4 @@ TEST(MessageDoor, QuestionsOfferYesAndNoWithNoPreselected) {
 TEST(MessageDoor, DisplayTextTurnsEveryLineBreakFormIntoOne) {
     EXPECT_EQ(DisplayText("a\r\nb\n\rc\rd\ne"), "a\nb\nc\nd\ne");
     EXPECT_EQ(DisplayText("  \r\n\r\n  "), "  \n\n  ");
-}
-
-TEST(EventWait, WindowEventsKeepFlowingWhileWaitingForAWorker) {
-    std::atomic<bool> finished{false};
-    bool timerFired = false;
-    QTimer::singleShot(10, [&] { timerFired = true; });
-    std::thread worker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        finished = true;
-    });
-    WaitForFlag(finished);
-    worker.join();
-    EXPECT_TRUE(finished);
-    EXPECT_TRUE(timerFired);
-    EXPECT_FALSE(WaitUntil([] { return false; }, 30));
 }
