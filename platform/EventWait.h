@@ -15,7 +15,8 @@ namespace orkal::platform {
 // wait. So a second press of the button whose handler is waiting cannot run that handler again
 // inside the first run. Qt keeps window-system input queued during such a loop; input that
 // reaches the program by another route (a synchronous flush, synthesised events) is held too.
-// Waits may nest; each delivers what it held when it ends.
+// Waits may nest; each delivers what it held when it ends. The flag must outlive the worker's
+// Set().
 class WaitFlag : public QObject {
     Q_OBJECT
 public:
