@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "platform/firebird/FbEngine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,8 @@ Workstation::StartResult Workstation::Start() {
     screen->setGeometry(screen->screen()->availableGeometry());
     screen->showMaximized();
     screen->ApplyUserRights(sale::kServiceAccount);
+    // The first show is done: from now on a later start has a window to raise.
+    m_instance->AcceptRaiseRequests();
     return StartResult::Run;
 }
 
@@ -81,18 +84,33 @@ int RunWorkstation(int argc, char** argv) {
     QApplication::setApplicationName("orkal");
     QApplication::setApplicationVersion("3.12.0.25");
     // Shutdown of the system or a service manager's stop: leave without the closing question
-    // (quit() would close the windows first, and closing the sales screen asks it).
-    platform::HandleTerminationSignals([] { QApplication::exit(0); });
-    Workstation workstation;
-    switch (workstation.Start()) {
-    case Workstation::StartResult::Run:
-        return app.exec();
-    case Workstation::StartResult::AlreadyRunning:
-        return 0;
-    case Workstation::StartResult::NoDatabaseService:
-        break;
-    }
-    return 1;
+    // (quit() would close the windows first, and closing the sales screen asks it). The signal
+    // may come while start-up runs a loop of its own (a message box); exec() would forget an
+    // exit() made there, so the request is also kept.
+    bool stopRequested = false;
+    platform::HandleTerminationSignals([&stopRequested] {
+        stopRequested = true;
+        QApplication::exit(0);
+    });
+    // The stop signals are ours alone: the engine stops below, after the last attachment.
+    platform::LeaveEngineShutdownToProgram();
+
+    int result = 1;
+    {
+        Workstation workstation;
+        switch (workstation.Start()) {
+        case Workstation::StartResult::Run:
+            result = stopRequested ? 0 : app.exec();
+            break;
+        case Workstation::StartResult::AlreadyRunning:
+            result = 0;
+            break;
+        case Workstation::StartResult::NoDatabaseService:
+            break;
+        }
+    } // windows and data module gone: every attachment is closed
+    platform::ShutdownFirebirdEngine();
+    return result;
 }
 
 } // namespace orkal::app

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace orkal::platform {
@@ -57,6 +60,22 @@ public:
     }
 
     int RunModal(QDialog& dialog) override { return dialog.exec(); }
+
+    QString ChooseFile(const FileDialogRequest& request) override {
+        QWidget* parent = QApplication::activeWindow();
+        return request.mode == FileDialogMode::Open
+                   ? QFileDialog::getOpenFileName(parent, request.caption, request.folder, request.filter)
+                   : QFileDialog::getSaveFileName(parent, request.caption, request.folder, request.filter);
+    }
+
+    bool ShowPrintPreview(const PrintPreviewRequest& request) override {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setWindowTitle(request.caption);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&request](QPrinter* target) { request.render(*target); });
+        return dialog.exec() == QDialog::Accepted; // the dialog accepts after printing
+    }
 };
 
 WindowResponder g_windowResponder;
@@ -78,6 +97,22 @@ MessageButton ShowMessage(const MessageRequest& request) {
 
 int RunModal(QDialog& dialog) {
     return g_responder->RunModal(dialog);
+}
+
+QString ChooseFile(const FileDialogRequest& request) {
+    return g_responder->ChooseFile(request);
+}
+
+bool ShowPrintPreview(const PrintPreviewRequest& request) {
+    return g_responder->ShowPrintPreview(request);
+}
+
+QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter) {
+    return ChooseFile({FileDialogMode::Open, caption, folder, filter});
+}
+
+QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter) {
+    return ChooseFile({FileDialogMode::Save, caption, folder, filter});
 }
 
 void ShowError(const QString& text, const QString& caption) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class QPrinter;
 
 namespace orkal::platform {
 
@@ -21,19 +22,45 @@ struct MessageRequest {
     MessageButton defaultButton = MessageButton::Ok;
 };
 
-// Answers every message box and modal dialog of the program. Production shows real windows;
-// tests install a scripted responder.
+enum class FileDialogMode { Open, Save };
+
+struct FileDialogRequest {
+    FileDialogMode mode = FileDialogMode::Open;
+    QString caption;
+    QString folder; // where the dialog starts; may name a file
+    QString filter; // "Файлы CSV (*.csv);;Все файлы (*)"
+};
+
+struct PrintPreviewRequest {
+    QString caption;
+    std::function<void(QPrinter&)> render; // draws every page on the printer it is given
+};
+
+// Answers every message box, modal dialog, file dialog and print preview of the program.
+// Production shows real windows; tests install a scripted responder.
 class MessageResponder {
 public:
     virtual ~MessageResponder() = default;
     virtual MessageButton ShowMessage(const MessageRequest& request) = 0;
     // Runs a dialog modally and returns its result code.
     virtual int RunModal(QDialog& dialog) = 0;
+    // The chosen file's path; empty when the dialog was cancelled.
+    virtual QString ChooseFile(const FileDialogRequest& request) = 0;
+    // True when the preview was printed, false when it was closed without.
+    virtual bool ShowPrintPreview(const PrintPreviewRequest& request) = 0;
 };
 
-// The one door: no code shows a QMessageBox or calls QDialog::exec() itself.
+// The one door: no code shows a QMessageBox, a QFileDialog or a QPrintPreviewDialog, nor calls
+// QDialog::exec(), itself.
 MessageButton ShowMessage(const MessageRequest& request);
 int RunModal(QDialog& dialog);
+QString ChooseFile(const FileDialogRequest& request);
+bool ShowPrintPreview(const PrintPreviewRequest& request);
+
+// An existing file to read; empty when cancelled.
+QString GetOpenFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
+// A file to write (the dialog asks before replacing one); empty when cancelled.
+QString GetSaveFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
 
 void ShowError(const QString& text, const QString& caption = {});
 void ShowWarning(const QString& text, const QString& caption = {});

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,24 +17,34 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder, QObjec
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::ServerName(const QString& key, const QString& folder) {
+    const QByteArray where = QDir(folder).absolutePath().toUtf8();
+    return key + "-" + QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(12);
+}
+
 bool SingleInstance::TryBecomePrimary() {
     QDir().mkpath(m_folder);
     m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(m_key + ".lock"));
     m_lock->setStaleLockTime(0); // a crashed instance's lock is stale once its process is gone
-    if (!m_lock->tryLock(100)) {
-        QLocalSocket socket;
-        socket.connectToServer(m_key);
-        if (socket.waitForConnected(1000)) {
-            socket.write(kRaiseMessage);
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-        }
-        return false;
+    if (m_lock->tryLock(100))
+        return true;
+    QLocalSocket socket;
+    socket.connectToServer(ServerName(m_key, m_folder));
+    if (socket.waitForConnected(1000)) {
+        socket.write(kRaiseMessage);
+        socket.waitForBytesWritten(1000);
+        socket.disconnectFromServer();
     }
-    QLocalServer::removeServer(m_key); // leftover of a crashed instance
+    return false;
+}
+
+bool SingleInstance::AcceptRaiseRequests() {
+    if (m_server)
+        return m_server->isListening();
+    const QString name = ServerName(m_key, m_folder);
+    QLocalServer::removeServer(name); // leftover of a crashed instance; we hold the lock
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->listen(m_key);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = m_server->nextPendingConnection()) {
             connect(client, &QLocalSocket::readyRead, this, [this, client] {
@@ -44,7 +55,7 @@ bool SingleInstance::TryBecomePrimary() {
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         }
     });
-    return true;
+    return m_server->listen(name);
 }
 
 } // namespace orkal::platform

@@ -9,8 +9,9 @@ class QLockFile;
 
 namespace orkal::platform {
 
-// One running workstation per user: the first start owns a lock file and a local socket; a later
-// start tells the first to raise its window and then ends without a word.
+// One running workstation per user and data folder: the first start owns a lock file and, once
+// its window is up, a local socket; a later start asks the first to raise its window and then
+// ends without a word.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +21,13 @@ public:
 
     // True when this process is the first; false after asking the running one to come forward.
     bool TryBecomePrimary();
+    // Starts answering later starts; call it once there is a window to raise. Until then a later
+    // start ends quietly, so a socket that accepts also tells that the workstation is up.
+    bool AcceptRaiseRequests();
+
+    // The local socket's name: key and folder both go in, so instances of different data folders
+    // never answer, nor remove, each other's socket.
+    static QString ServerName(const QString& key, const QString& folder);
 
 signals:
     void raiseRequested();

@@ -4,10 +4,11 @@
 
 namespace orkal::platform {
 
-// Runs `onSignal` in the main thread when the process gets SIGTERM, SIGINT or SIGHUP (system
-// shutdown, Ctrl+C, a closed terminal). Needs a running QCoreApplication; call it before the
-// database engine loads: the engine installs its own handlers for these signals, which chain to
-// one found in place but otherwise keep the process alive.
+// Runs `onSignal` in the main thread, from the event loop, when the process gets SIGTERM, SIGINT
+// or SIGHUP (system shutdown, Ctrl+C, a closed terminal). Needs a QCoreApplication. The database
+// client library handles SIGINT and SIGTERM too and calls a handler it finds in place; a program
+// that uses this also calls LeaveEngineShutdownToProgram() (platform/firebird/FbEngine.h), or the
+// library stops the engine by itself at the same time.
 void HandleTerminationSignals(std::function<void()> onSignal);
 
 } // namespace orkal::platform

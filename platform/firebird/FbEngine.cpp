@@ -7,8 +7,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <ibase.h>
 
 namespace orkal::platform {
+
+namespace {
+
+// Asked before every engine shutdown: 0 lets it go ahead, anything else leaves the engine running.
+int RefuseSignalShutdown(const int reason, const int /*mask*/, void* /*arg*/) {
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+constexpr unsigned kShutdownTimeoutMs = 5000;
+
+} // namespace
 
 bool FirebirdEngineAvailable(const QString& address) {
     if (IsServerAddress(address)) {
@@ -20,6 +32,15 @@ bool FirebirdEngineAvailable(const QString& address) {
     Firebird::IConfigManager* config = fb::Master()->getConfigManager();
     const char* plugins = config->getDirectory(Firebird::IConfigManager::DIR_PLUGINS);
     return plugins && QFileInfo::exists(QDir(QString::fromLocal8Bit(plugins)).filePath("libEngine12.so"));
+}
+
+void LeaveEngineShutdownToProgram() {
+    ISC_STATUS_ARRAY status{};
+    fb_shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
+}
+
+void ShutdownFirebirdEngine() {
+    fb_shutdown(kShutdownTimeoutMs, fb_shutrsn_app_stopped);
 }
 
 } // namespace orkal::platform

@@ -3,6 +3,7 @@
 
 #include "app/GoodsGridModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
@@ -148,6 +149,37 @@ TEST_F(GoodsGridView, AThousandPositionsKeepTheLayoutAndTheCurrentRowFollows) {
     EXPECT_EQ(receipt.CurrentRow(), 11);
     receipt.ClearReceipt();
     EXPECT_EQ(grid.rowCount(), 1);
+}
+
+// Qt's model checker watches every signal the grid model sends while the receipt grows, changes,
+// shrinks and is cleared: rows announced before they exist, changed cells inside the model.
+TEST_F(GoodsGridView, ModelSignalsStayConsistentThroughTheReceiptsLife) {
+    static QStringList problems; // the message handler takes no context
+    problems.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains("FAIL!"))
+                problems << text;
+        });
+    {
+        QAbstractItemModelTester tester(&gridModel, QAbstractItemModelTester::FailureReportingMode::Warning);
+        for (const char* name : {"Хлеб", "Молоко", "Сыр", "Чай"})
+            Add(name);
+        receipt.SetPositionDiscount(2, "P", "10");
+        receipt.SetCell(3, sale::kColCountry, "643");
+        receipt.SetReceiptDiscount("S", "5");
+        receipt.RecalculateReceipt();
+        receipt.RemovePosition(2);
+        receipt.RemovePosition(receipt.RowCount() - 1);
+        receipt.SetCurrentRow(1);
+        receipt.ClearReceipt();
+        Add("Вода");
+        receipt.RemovePosition(1); // the last position: one empty row stays
+        gridModel.SetBaseFont(QFont("DejaVu Sans", 14));
+        EXPECT_EQ(gridModel.rowCount(), receipt.RowCount() - 1);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
 } // namespace

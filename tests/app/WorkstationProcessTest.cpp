@@ -1,17 +1,22 @@
 // The workstation as a whole program: what the system and a second start see of it.
+#include "platform/SingleInstance.h"
 #include "support/TempFolder.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
-#include <QThread>
+#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
+using orkal::platform::SingleInstance;
 using orkal::testing::TempFolder;
 
 namespace {
+
+// Generous: the first start creates the database, and the machine may be busy.
+constexpr int kStartDeadlineMs = 60000;
 
 class WorkstationProcess : public ::testing::Test {
 protected:
@@ -30,16 +35,28 @@ protected:
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
-    // Until the instance owns its lock (the database is created before the window).
-    bool WaitUntilRunning() {
-        const QString lock = m_tmp.File("run/orkal-" + m_env.value("USER", "user") + ".lock");
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(lock) && clock.elapsed() < 15000)
-            QThread::msleep(50);
-        // The window shows right after the lock; give the first show a moment.
-        QThread::msleep(500);
-        return QFile::exists(lock);
+    QString Key() const { return "orkal-" + m_env.value("USER", "user"); }
+    QString LockFile() const { return m_tmp.File("run/" + Key() + ".lock"); }
+
+    // Until the workstation accepts on its local socket, which it does once the sales screen is
+    // shown; false when the process ended or the deadline passed first.
+    bool WaitUntilReady(QProcess& process) {
+        const QString server = SingleInstance::ServerName(Key(), m_tmp.File("run"));
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                if (process.state() != QProcess::Running)
+                    return true;
+                QLocalSocket probe;
+                probe.connectToServer(server);
+                return probe.waitForConnected(1000);
+            },
+            kStartDeadlineMs);
+        return settled && process.state() == QProcess::Running;
+    }
+
+    static void Stop(QProcess& process) {
+        process.kill();
+        process.waitForFinished(10000);
     }
 
     TempFolder m_tmp;
@@ -51,7 +68,7 @@ protected:
 TEST_F(WorkstationProcess, SecondStartExitsAtOnceWithoutAWord) {
     QProcess first;
     Start(first);
-    ASSERT_TRUE(WaitUntilRunning());
+    ASSERT_TRUE(WaitUntilReady(first)) << first.readAllStandardError().toStdString();
 
     QProcess second;
     Start(second);
@@ -59,23 +76,23 @@ TEST_F(WorkstationProcess, SecondStartExitsAtOnceWithoutAWord) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
-
-    first.kill();
-    first.waitForFinished(5000);
+    Stop(first);
 }
 
+// Each start opens the database the one before left: a stop must leave it closed properly.
 TEST_F(WorkstationProcess, StopSignalsEndItWithoutTheClosingQuestion) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         QProcess workstation;
         Start(workstation);
-        ASSERT_TRUE(WaitUntilRunning());
+        ASSERT_TRUE(WaitUntilReady(workstation)) << workstation.readAllStandardError().toStdString();
         ::kill(pid_t(workstation.processId()), signal);
-        const bool ended = workstation.waitForFinished(10000);
+        const bool ended = workstation.waitForFinished(30000);
         if (!ended)
-            workstation.kill();
+            Stop(workstation);
         ASSERT_TRUE(ended) << "still running after the signal";
         EXPECT_EQ(workstation.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(workstation.exitCode(), 0);
+        EXPECT_EQ(workstation.exitCode(), 0) << workstation.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFile::exists(LockFile())) << "the instance lock was not released";
     }
 }

@@ -116,7 +116,8 @@ TEST_F(BadInputTest, IdleConnectionsAreClosedAndTheCapHolds) {
     held.clear();
     // The service notices the closed connections a moment later; until then a newcomer may be refused.
     bool served = false;
-    for (int i = 0; i < 100 && !served; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!served && std::chrono::steady_clock::now() < deadline) {
         try {
             served = sim.Exchange({{"command", "GetDriverInfo"}})["result"] == 0;
         } catch (const std::exception&) {

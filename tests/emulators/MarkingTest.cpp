@@ -32,7 +32,8 @@ protected:
     // Polls as the workstation does until the online check completes.
     json PollUntilCompleted(const std::string& key) {
         DriverConnection c(sim.Port());
-        for (int i = 0; i < 500; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
             const json a = c.Exchange(Request(key, "GetMarkingCodeCheckResult"));
             EXPECT_EQ(a["result"], 0) << a.dump();
             if (a["isCompleted"] == true) {

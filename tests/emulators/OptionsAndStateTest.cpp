@@ -6,6 +6,7 @@
 #include "emulators/vt_inecrman/SimulatedRegister.h"
 #include "emulators/vt_inecrman/TextFormat.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -171,31 +172,50 @@ TEST(SimulatorText, MoneyQuantityAndVat) {
     EXPECT_EQ(ds::MarkSign(16), "[М]");
 }
 
-// The library as tests and benchmarks embed it: Stop ends slow and stalled clients promptly.
+// The library as tests and benchmarks embed it: Stop cuts slow and stalled clients off instead of
+// waiting for their answers or time-outs.
 TEST(InProcessServer, StopsWhileClientsStallAndAnswersAreDelayed) {
+    constexpr int kHeldMs = 120000; // the delayed answer and the stalled frame's time-out
     SimulatorProcess scratch;
     ds::SimulatorOptions options;
     options.stateDir = scratch.StateDir();
-    options.faults.push_back({"GetDriverInfo", ds::FaultAction::Delay, 0, "", 60000, -1, false});
+    options.frameTimeoutMs = kHeldMs;
+    options.faults.push_back({"ClosePorts", ds::FaultAction::Delay, 0, "", kHeldMs, 1, false});
     ds::SimulatedRegister reg(options);
     ds::ServiceLog log(reg.Store().LogPath(), false);
     auto server = std::make_unique<ds::DriverServer>(reg, log);
     std::string error;
     ASSERT_TRUE(server->Start(0, &error)) << error;
+    const json open = {{"sessionKey", nullptr},
+                       {"command", "OpenSession"},
+                       {"portName", "com3"},
+                       {"baudRate", 115200},
+                       {"model", "185F"}};
 
-    DriverConnection stalled(server->Port());
-    stalled.SendRaw(std::string("\0\0\0\x20{", 5));
-    DriverConnection waiting(server->Port());
-    waiting.SendBody(R"({"command":"GetDriverInfo"})");
     DriverConnection normal(server->Port());
-    EXPECT_EQ(normal.Exchange(Request("", "ClosePorts"))["result"], 0);
+    ASSERT_EQ(normal.Exchange(open)["result"], 0);
+    // Served once, so a worker reads this connection when the half frame comes.
+    DriverConnection stalled(server->Port());
+    ASSERT_EQ(stalled.Exchange(Request("", "GetDriverInfo"))["result"], 0);
+    stalled.SendRaw(std::string("\0\0\0\x20{", 5));
+    // ClosePorts runs at once and then holds its answer back.
+    DriverConnection waiting(server->Port());
+    waiting.SendBody(R"({"command":"ClosePorts"})");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int reopened = -1;
+    while (reopened != 0 && std::chrono::steady_clock::now() < deadline) {
+        reopened = normal.Exchange(open)["result"];
+        if (reopened != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(reopened, 0) << "the delayed ClosePorts never ran";
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto start = std::chrono::steady_clock::now();
     server->Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_TRUE(stalled.WaitClosed(1000));
-    EXPECT_TRUE(waiting.WaitClosed(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHeldMs / 2))
+        << "Stop waited for a client";
+    EXPECT_TRUE(stalled.WaitClosed(10000));
+    EXPECT_TRUE(waiting.WaitClosed(10000));
 }
 
 } // namespace

@@ -140,12 +140,21 @@ TEST_F(SessionTest, ConfiguredRegisterPortAndIdentity) {
     EXPECT_EQ(sim.Exchange(OpenRequest({{"portName", "com9"}}))["result"], 0);
 }
 
-TEST_F(SessionTest, AbandonedSessionFreesThePort) {
+TEST_F(SessionTest, AbandonedSessionFreesThePortAfterItsIdleTime) {
     sim.Restart({.config = R"({"sessionIdleSeconds":1})", .args = {}});
+    const auto opened = std::chrono::steady_clock::now();
     sim.OpenSession();
     EXPECT_EQ(sim.Exchange(OpenRequest(json::object()))["result"], 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    EXPECT_EQ(sim.Exchange(OpenRequest(json::object()))["result"], 0);
+    // The polls carry no session key, so they do not keep the abandoned session alive.
+    const auto deadline = opened + std::chrono::seconds(30);
+    int result = 5;
+    while (result == 5 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = sim.Exchange(OpenRequest(json::object()))["result"];
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::seconds(1))
+        << "freed before its idle time";
 }
 
 TEST_F(SessionTest, DriverInfoNeedsNoSession) {

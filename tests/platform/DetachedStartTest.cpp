@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "support/TempFolder.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 #include <fcntl.h>
@@ -14,7 +15,8 @@ using orkal::testing::TempFolder;
 namespace {
 
 QString WaitForFile(const QString& path) {
-    for (int i = 0; i < 200 && !QFile::exists(path + ".done"); ++i)
+    const QDeadlineTimer deadline(30000);
+    while (!QFile::exists(path + ".done") && !deadline.hasExpired())
         QThread::msleep(25);
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
