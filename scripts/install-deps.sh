@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 libgl1-mesa-dev
   firebird3.0-server-core firebird3.0-common firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev nlohmann-json3-dev

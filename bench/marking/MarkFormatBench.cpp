@@ -19,7 +19,7 @@ constexpr int kHighestType = 50; // every type the entry dialog may format, and 
 std::vector<std::string> LoadCodes() {
     const char* sourceDir = std::getenv("ORKAL_SOURCE_DIR");
     const std::string root = sourceDir != nullptr ? sourceDir : ORKAL_DEFAULT_SOURCE_DIR;
-    std::ifstream file(root + "/../shared/testdata/marking/marking_codes.json");
+    std::ifstream file(root + "/tests/data/marking/marking_codes.json");
     if (!file) {
         throw std::runtime_error("marking_codes.json not found; set ORKAL_SOURCE_DIR");
     }

@@ -12,13 +12,13 @@
 using namespace orkal;
 using orkal::testing::Layout;
 using orkal::testing::SchemaDb;
-using orkal::testing::SharedTestData;
+using orkal::testing::TestData;
 
 namespace {
 
-// "code|short name" rows of the shared classifier file (quoted fields may hold commas).
+// "code|short name" rows of the classifier file (quoted fields may hold commas).
 QStringList ClassifierRows() {
-    QFile file(SharedTestData("oksm.csv"));
+    QFile file(TestData("oksm.csv"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QTextStream in(&file);

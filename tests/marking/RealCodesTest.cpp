@@ -21,7 +21,7 @@ struct RealCode {
     std::string caseId;
 };
 
-// Public marking codes from ../shared/testdata, found through the source folder.
+// Public marking codes from tests/data, found through the source folder.
 class RealCodes : public testing::Test {
 protected:
     void SetUp() override {
@@ -29,7 +29,7 @@ protected:
         if (sourceDir == nullptr) {
             GTEST_SKIP() << "ORKAL_SOURCE_DIR is not set (run through ctest)";
         }
-        const std::string path = std::string(sourceDir) + "/../shared/testdata/marking/marking_codes.json";
+        const std::string path = std::string(sourceDir) + "/tests/data/marking/marking_codes.json";
         std::ifstream file(path);
         ASSERT_TRUE(file) << path;
         for (const auto& entry : nlohmann::json::parse(file)) {

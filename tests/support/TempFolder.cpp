@@ -4,9 +4,9 @@
 
 namespace orkal::testing {
 
-QString SharedTestData(const QString& relative) {
+QString TestData(const QString& relative) {
     const QString source = qEnvironmentVariable("ORKAL_SOURCE_DIR");
-    return QDir(source).filePath("../shared/testdata/" + relative);
+    return QDir(source).filePath("tests/data/" + relative);
 }
 
 } // namespace orkal::testing

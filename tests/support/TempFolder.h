@@ -16,7 +16,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Folder of the shared real-world test data beside the project.
-QString SharedTestData(const QString& relative);
+// A file of the public test data in tests/data (see the README there).
+QString TestData(const QString& relative);
 
 } // namespace orkal::testing
