@@ -36,7 +36,8 @@ TEST(SalesScreenProcess, PauseLocksTheWorkplaceAndAStopSignalStillEndsTheProgram
 
     // The first start creates the database before the window shows.
     const QString screen = display.WaitForWindow(kSalesScreen, 60000);
-    ASSERT_FALSE(screen.isEmpty()) << "the sales screen never showed";
+    ASSERT_FALSE(screen.isEmpty()) << "the sales screen never showed; the program "
+                                   << (workstation.state() == QProcess::Running ? "still runs" : "ended");
     EXPECT_TRUE(display.VisibleWindows(kLockBanner).isEmpty());
 
     ASSERT_TRUE(display.Focus(screen));

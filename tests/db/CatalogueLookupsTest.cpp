@@ -80,7 +80,9 @@ TEST_F(Catalogue, GroupTreeOrdersByNameAndDropsOrphans) {
     EXPECT_EQ(db::GroupIdOf(found), 5);
     EXPECT_FALSE(set2.database.IsConnected());
 
-    EXPECT_EQ(db::FillGroupTree(&tree, 6, set2), tree.topLevelItem(0)); // not in the tree: the root
+    // Not in the tree: the root. The fill replaces the items, so the root is looked at afterwards.
+    QTreeWidgetItem* orphan = db::FillGroupTree(&tree, 6, set2);
+    EXPECT_EQ(orphan, tree.topLevelItem(0));
     EXPECT_EQ(tree.topLevelItemCount(), 1);
 }
 

@@ -1,9 +1,7 @@
 #include "support/XDisplay.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QThread>
-#include <unistd.h>
 
 namespace orkal::testing {
 
@@ -11,35 +9,24 @@ namespace {
 
 constexpr int kPollMs = 50;
 
-bool DisplayInUse(int number) {
-    return QFile::exists(QString("/tmp/.X%1-lock").arg(number)) ||
-           QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number));
-}
-
 } // namespace
 
 XDisplay::XDisplay() {
-    // Spread parallel test programs over different numbers, then take the first free one.
-    const int first = 200 + int(getpid() % 500);
-    for (int number = first; number < first + 200 && m_name.isEmpty(); ++number) {
-        if (DisplayInUse(number))
-            continue;
-        m_server.start("Xvfb",
-                       {QString(":%1").arg(number), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!m_server.waitForStarted(5000))
-            return;
-        // Ready once its socket is there; a lost race for the number ends the server at once.
-        const QDeadlineTimer deadline(10000);
-        const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
-        while (!deadline.hasExpired() && m_server.state() == QProcess::Running && !QFile::exists(socket))
-            m_server.waitForFinished(kPollMs);
-        if (m_server.state() == QProcess::Running && QFile::exists(socket))
-            m_name = QString(":%1").arg(number);
-        else if (m_server.state() == QProcess::Running) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
+    // The server picks a free display number itself and writes it once it accepts connections,
+    // so parallel test programs never share or race for one.
+    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    if (!m_server.waitForStarted(5000))
+        return;
+    QByteArray out;
+    const QDeadlineTimer deadline(30000);
+    while (!out.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
+        m_server.waitForReadyRead(kPollMs);
+        out += m_server.readAllStandardOutput();
     }
+    bool ok = false;
+    const int number = out.trimmed().toInt(&ok);
+    if (ok && m_server.state() == QProcess::Running)
+        m_name = QString(":%1").arg(number);
 }
 
 XDisplay::~XDisplay() {

@@ -9,7 +9,7 @@ namespace orkal::testing {
 // lookups a test needs (xdotool): the real program is driven as a cashier and a scanner type.
 class XDisplay {
 public:
-    XDisplay();  // starts Xvfb on a free display number
+    XDisplay();  // starts Xvfb on a display number it finds free
     ~XDisplay(); // stops it
     XDisplay(const XDisplay&) = delete;
     XDisplay& operator=(const XDisplay&) = delete;
