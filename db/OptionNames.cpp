@@ -7,7 +7,7 @@ namespace {
 using namespace option;
 
 // Flags are "1" on and "0" off; numbers are stored as decimal text.
-const OptionSpec kOptions[] = {
+const OptionName kOptions[] = {
     {kPort, nullptr, nullptr,
      "serial port of the fiscal register (COM3); connected at start when it starts with COM"},
     {kBaudRate, nullptr, nullptr, "speed of the register's port: 4800, 9600, 19200, 38400, 57600 or 115200"},
@@ -42,24 +42,30 @@ const OptionSpec kOptions[] = {
 
 } // namespace
 
-std::span<const OptionSpec> OptionSpecs() {
+std::span<const OptionName> OptionNameTable() {
     return kOptions;
 }
 
-const OptionSpec* FindOptionSpec(const QString& name) {
-    // Upper-cased on both sides and trailing blanks dropped, as the store's lookup compares.
+QString OptionLookupKey(const QString& name) {
+    // Locale-aware upper casing folds Cyrillic names too; the engine pads shorter texts with
+    // blanks when it compares, so trailing blanks never decide a match.
     QString key = name.toUpper();
     while (key.endsWith(u' '))
         key.chop(1);
-    for (const OptionSpec& o : kOptions)
+    return key;
+}
+
+const OptionName* FindOptionName(const QString& name) {
+    const QString key = OptionLookupKey(name);
+    for (const OptionName& o : kOptions)
         if (key == QString::fromLatin1(o.name).toUpper())
             return &o;
     return nullptr;
 }
 
 QString OptionDefault(const QString& name) {
-    const OptionSpec* spec = FindOptionSpec(name);
-    return spec && spec->defaultValue ? QString::fromLatin1(spec->defaultValue) : QString();
+    const OptionName* entry = FindOptionName(name);
+    return entry && entry->defaultValue ? QString::fromLatin1(entry->defaultValue) : QString();
 }
 
 } // namespace orkal::db

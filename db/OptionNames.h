@@ -34,7 +34,7 @@ inline constexpr const char* kScaleBaudRate = "ScaleBaudRate";
 inline constexpr const char* kScaleTimeout = "ScaleTimeout";
 } // namespace option
 
-struct OptionSpec {
+struct OptionName {
     const char* name;
     // What every reader assumes when the value is missing or empty; nullptr when a missing value
     // means "not set" (the reader then decides, e.g. the register is not connected).
@@ -46,11 +46,14 @@ struct OptionSpec {
 };
 
 // Every name the store knows, each once.
-std::span<const OptionSpec> OptionSpecs();
+std::span<const OptionName> OptionNameTable();
+
+// A name as the store compares names: upper-cased, trailing blanks dropped.
+QString OptionLookupKey(const QString& name);
 
 // The entry of a name, compared as the store compares names (letter case and trailing blanks
 // ignored); nullptr for a name that is not in the table.
-const OptionSpec* FindOptionSpec(const QString& name);
+const OptionName* FindOptionName(const QString& name);
 
 // The reader's default of a name; empty when it has none or the name is unknown.
 QString OptionDefault(const QString& name);

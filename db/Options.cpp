@@ -29,11 +29,6 @@ QString WithoutTrailingBlanks(const QString& text) {
 
 } // namespace
 
-QString OptionsStore::LookupKey(const QString& name) {
-    // Locale-aware upper casing folds Cyrillic names too.
-    return WithoutTrailingBlanks(name.toUpper());
-}
-
 bool OptionsStore::FitsNameColumn(const QString& key) {
     if (!m_nameWidth) {
         const SchemaProbe::ColumnType type =
@@ -59,7 +54,7 @@ bool OptionsStore::Exists(const QString& key) {
 }
 
 QString OptionsStore::GetOption(const QString& name) {
-    const QString key = LookupKey(name);
+    const QString key = OptionLookupKey(name);
     if (!FitsNameColumn(key))
         return {};
     auto& q = StatementAccess::Query(m_set);
@@ -81,7 +76,7 @@ bool OptionsStore::SetOption(const QString& name, const QString& value) {
     // The store's own trim rule: a value of no-break spaces is a value, not a blank.
     const bool empty = TrimBlanksAndControls(value).isEmpty();
     try {
-        const QString key = LookupKey(name);
+        const QString key = OptionLookupKey(name);
         // A name wider than the column has no row; writing it fails in the insert below.
         const bool exists = FitsNameColumn(key) && Exists(key);
         if (exists) {

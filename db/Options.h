@@ -22,9 +22,6 @@ public:
     bool SetOption(const QString& name, const QString& value);
 
 private:
-    // The name as the lookup compares it: upper-cased, trailing blanks dropped (the engine pads
-    // shorter texts with blanks when it compares, so they never decide a match).
-    static QString LookupKey(const QString& name);
     // Whether a lookup key could match a stored name at all, by the declared width of
     // OPTION_NAME; a longer key would not even bind as a parameter of that width.
     bool FitsNameColumn(const QString& key);

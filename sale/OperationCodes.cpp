@@ -34,8 +34,10 @@ QString TaxSystemName(int code, bool usnWithVat) {
 int TaxSystemFromOption(const QString& value) {
     bool ok = false;
     const int code = value.trimmed().toInt(&ok);
-    if (!ok)
-        return 0;
+    return ok ? AcceptedTaxSystem(code) : 0;
+}
+
+int AcceptedTaxSystem(int code) {
     switch (code) {
     case 1:
     case 2:

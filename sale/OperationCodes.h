@@ -17,6 +17,8 @@ enum PaymentMethodSign { kPrepaymentFull = 1, kPrepaymentPart = 2, kAdvance = 3,
 QString TaxSystemName(int code, bool usnWithVat);
 // The option "TaxSystem" as the start rule reads it: 1, 2, 4, 16, 32 or else 0 (none).
 int TaxSystemFromOption(const QString& value);
+// The code when the settings may hold it (1, 2, 4, 16, 32), else 0 (none).
+int AcceptedTaxSystem(int code);
 inline const char* kTaxSystemNone = "не указана";
 
 } // namespace orkal::sale

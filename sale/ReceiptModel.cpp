@@ -332,20 +332,20 @@ void ReceiptModel::SetTotals() {
     m_discountCaption = ReceiptDiscountTotal();
 }
 
-QString ReceiptModel::ReceiptTotal() const {
+Wide ReceiptModel::ColumnTotalCents(int column) const {
     Wide cents = 0;
     for (int r = 1; r < RowCount(); ++r)
         if (IsActive(r))
-            cents += shared::UnitsToCents(UnitsOrZero(m_grid[size_t(r)][kColSum]));
-    return FormatCents(cents);
+            cents += shared::UnitsToCents(UnitsOrZero(m_grid[size_t(r)][size_t(column)]));
+    return cents;
+}
+
+QString ReceiptModel::ReceiptTotal() const {
+    return FormatCents(ColumnTotalCents(kColSum));
 }
 
 QString ReceiptModel::ReceiptDiscountTotal() const {
-    Wide cents = 0;
-    for (int r = 1; r < RowCount(); ++r)
-        if (IsActive(r))
-            cents += shared::UnitsToCents(UnitsOrZero(m_grid[size_t(r)][kColDiscount]));
-    return FormatCents(cents);
+    return FormatCents(ColumnTotalCents(kColDiscount));
 }
 
 Wide ReceiptModel::FullSumCents(int row) const {

@@ -192,6 +192,8 @@ private:
     void WriteUndiscounted(int row, shared::Units base, shared::Units quantity);
     void RewriteQuantity(int row, shared::Units quantity);
     void SetTotals();
+    // Σ of a money column over the active rows, an unreadable cell counting as 0.
+    shared::Wide ColumnTotalCents(int column) const;
 
     SalesScreenState& m_screen;
     std::vector<GridRow> m_grid;

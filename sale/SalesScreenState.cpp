@@ -4,27 +4,13 @@
 
 namespace orkal::sale {
 
-namespace {
-
-bool SameCashier(const CurrentCashier& a, const CurrentCashier& b) {
-    return a.id == b.id && a.name == b.name && a.post == b.post && a.inn == b.inn && a.isAdmin == b.isAdmin;
-}
-
-bool SameApi(const TAPIOptions& a, const TAPIOptions& b) {
-    return a.enabled == b.enabled && a.token == b.token && a.host == b.host && a.url == b.url &&
-           a.timeoutMs == b.timeoutMs && a.blockSaleByLimitTime == b.blockSaleByLimitTime &&
-           a.lmHost == b.lmHost && a.lmLogin == b.lmLogin && a.lmPassword == b.lmPassword;
-}
-
-} // namespace
-
 QString SalesScreenState::TaxSystemCaption() const {
     return m_values.taxSystem ? TaxSystemName(m_values.taxSystem, m_values.usnWithVat)
                               : QString(kTaxSystemNone);
 }
 
 void SalesScreenState::SetCashier(const CurrentCashier& cashier) {
-    if (SameCashier(m_values.cashier, cashier))
+    if (m_values.cashier == cashier)
         return;
     m_values.cashier = cashier;
     Changed(StateField::Cashier);
@@ -58,7 +44,7 @@ void SalesScreenState::SetPaymentMethodSign(int sign) {
 }
 
 void SalesScreenState::SetTaxSystem(int code, bool usnWithVat) {
-    const int taxSystem = TaxSystemFromOption(QString::number(code));
+    const int taxSystem = AcceptedTaxSystem(code);
     if (m_values.taxSystem == taxSystem && m_values.usnWithVat == usnWithVat)
         return;
     m_values.taxSystem = taxSystem;
@@ -81,8 +67,7 @@ void SalesScreenState::SetOwnEmail(const QString& email) {
 }
 
 void SalesScreenState::SetPermissiveMode(const TAPIOptions& api, const PermissiveMarkTypes& markTypes) {
-    if (SameApi(m_values.api, api) && m_values.markTypes.chosen == markTypes.chosen &&
-        m_values.markTypes.online == markTypes.online && m_values.markTypes.offline == markTypes.offline)
+    if (m_values.api == api && m_values.markTypes == markTypes)
         return;
     m_values.api = api;
     m_values.markTypes = markTypes;

@@ -15,6 +15,7 @@ struct CurrentCashier {
     QString post = "  Кассир : ";
     QString inn;
     bool isAdmin = false;
+    bool operator==(const CurrentCashier&) const = default;
 };
 
 // Options of the permissive mode for marked goods, read at first show. The token and the local
@@ -25,12 +26,14 @@ struct TAPIOptions {
     int timeoutMs = 0;
     bool blockSaleByLimitTime = false;
     QString lmHost, lmLogin, lmPassword;
+    bool operator==(const TAPIOptions&) const = default;
 };
 
 // The mark types checked in permissive mode, as chosen in the settings.
 struct PermissiveMarkTypes {
     marking::MarkTypeSet online, offline;
     std::vector<int> chosen; // in the order of the settings, for the status line's hint
+    bool operator==(const PermissiveMarkTypes&) const = default;
 };
 
 // Everything about the sales screen that other windows and workers need, as plain values. A

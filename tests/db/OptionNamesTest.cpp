@@ -8,14 +8,14 @@ using namespace orkal::db;
 
 TEST(OptionNames, EachNameOnceAndStorable) {
     QSet<QString> seen;
-    for (const OptionSpec& o : OptionSpecs()) {
+    for (const OptionName& o : OptionNameTable()) {
         const QString name = QString::fromLatin1(o.name);
         // The store compares names upper-cased, so two spellings of one name would share a row.
         EXPECT_FALSE(seen.contains(name.toUpper())) << o.name;
         seen.insert(name.toUpper());
         EXPECT_LE(name.size(), 30) << o.name; // the width of OPTION_NAME
         EXPECT_NE(o.meaning, nullptr) << o.name;
-        EXPECT_EQ(FindOptionSpec(name), &o) << o.name;
+        EXPECT_EQ(FindOptionName(name), &o) << o.name;
     }
 }
 
@@ -44,6 +44,6 @@ TEST(OptionNames, DefaultsAsReadersAssumeThem) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(OptionDefault(c.name), c.readDefault) << c.name;
-    EXPECT_STREQ(FindOptionSpec("apiurl")->offeredValue, "/api/v4/true-api");
-    EXPECT_STREQ(FindOptionSpec("LMHOST")->offeredValue, "http://127.0.0.1:5995");
+    EXPECT_STREQ(FindOptionName("apiurl")->offeredValue, "/api/v4/true-api");
+    EXPECT_STREQ(FindOptionName("LMHOST")->offeredValue, "http://127.0.0.1:5995");
 }

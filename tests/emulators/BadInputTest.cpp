@@ -1,5 +1,6 @@
 // Anything a client can send: the service answers or hangs up, logs one line, and keeps serving.
 #include "emulators/SimulatorFixture.h"
+#include "support/PollUntil.h"
 
 #include <chrono>
 #include <random>
@@ -115,15 +116,15 @@ TEST_F(BadInputTest, IdleConnectionsAreClosedAndTheCapHolds) {
     EXPECT_NE(sim.Log().find("connections already open"), std::string::npos);
     held.clear();
     // The service notices the closed connections a moment later; until then a newcomer may be refused.
-    bool served = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!served && std::chrono::steady_clock::now() < deadline) {
-        try {
-            served = sim.Exchange({{"command", "GetDriverInfo"}})["result"] == 0;
-        } catch (const std::exception&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
+    const bool served = PollUntil(
+        [&] {
+            try {
+                return sim.Exchange({{"command", "GetDriverInfo"}})["result"] == 0;
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        std::chrono::seconds(30));
     EXPECT_TRUE(served);
 }
 

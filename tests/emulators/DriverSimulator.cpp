@@ -1,5 +1,7 @@
 #include "emulators/DriverSimulator.h"
 
+#include "support/PollUntil.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -232,35 +234,34 @@ void SimulatorProcess::Start(const Launch& launch) {
     Stop();
     m_pid = Spawn(launch);
     const std::string portFile = m_root + "/port";
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            throw std::runtime_error("vt_inecrman exited at start: " + ReadFile(m_root + "/stderr.txt"));
-        }
-        const std::string text = ReadFile(portFile);
-        if (!text.empty() && text.back() == '\n') {
-            m_port = static_cast<std::uint16_t>(std::stoi(text));
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool exited = false;
+    std::string portText;
+    const bool listening = orkal::testing::PollUntil(
+        [&] {
+            int status = 0;
+            exited = waitpid(m_pid, &status, WNOHANG) == m_pid;
+            portText = ReadFile(portFile);
+            return exited || (!portText.empty() && portText.back() == '\n');
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(5));
+    if (exited) {
+        m_pid = -1;
+        throw std::runtime_error("vt_inecrman exited at start: " + ReadFile(m_root + "/stderr.txt"));
     }
-    Kill();
-    throw std::runtime_error("vt_inecrman did not start listening");
+    if (!listening) {
+        Kill();
+        throw std::runtime_error("vt_inecrman did not start listening");
+    }
+    m_port = static_cast<std::uint16_t>(std::stoi(portText));
 }
 
 int SimulatorProcess::RunToExit(const Launch& launch, int timeoutMs) {
     Stop();
     const pid_t pid = Spawn(launch);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    int status = 0;
+    if (orkal::testing::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                  std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(5)))
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;

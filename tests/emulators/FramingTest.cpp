@@ -55,6 +55,7 @@ TEST_F(FramingTest, FrameSentByteByByteIsAnswered) {
     const std::string frame = DriverFrame(R"({"command":"GetDriverInfo"})");
     for (char byte : frame) {
         c.SendRaw(std::string(1, byte));
+        // Spaced out so that the service receives the bytes one by one, not to wait for anything.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const auto answer = c.ReadBody();

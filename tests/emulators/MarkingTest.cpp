@@ -1,5 +1,6 @@
 // Marking codes: the check, the online poll, accept and reject, and selling only accepted codes.
 #include "emulators/SimulatorFixture.h"
+#include "support/PollUntil.h"
 
 #include <chrono>
 #include <thread>
@@ -32,17 +33,19 @@ protected:
     // Polls as the workstation does until the online check completes.
     json PollUntilCompleted(const std::string& key) {
         DriverConnection c(sim.Port());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const json a = c.Exchange(Request(key, "GetMarkingCodeCheckResult"));
-            EXPECT_EQ(a["result"], 0) << a.dump();
-            if (a["isCompleted"] == true) {
-                return a;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        json a;
+        const bool completed = PollUntil(
+            [&] {
+                a = c.Exchange(Request(key, "GetMarkingCodeCheckResult"));
+                EXPECT_EQ(a["result"], 0) << a.dump();
+                return a["isCompleted"] == true;
+            },
+            std::chrono::seconds(30), std::chrono::milliseconds(10));
+        if (!completed) {
+            ADD_FAILURE() << "the online check never completed";
+            return {};
         }
-        ADD_FAILURE() << "the online check never completed";
-        return {};
+        return a;
     }
     void OpenReceipt(const std::string& key, int checkType = 0) {
         Ok(key, "OpenCheck", {{"checkType", checkType}, {"taxSystem", 0}, {"cashierInfo", Cashier()}});

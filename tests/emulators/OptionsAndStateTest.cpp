@@ -5,6 +5,7 @@
 #include "emulators/vt_inecrman/FiscalCodes.h"
 #include "emulators/vt_inecrman/SimulatedRegister.h"
 #include "emulators/vt_inecrman/TextFormat.h"
+#include "support/PollUntil.h"
 
 #include <chrono>
 #include <filesystem>
@@ -201,14 +202,9 @@ TEST(InProcessServer, StopsWhileClientsStallAndAnswersAreDelayed) {
     // ClosePorts runs at once and then holds its answer back.
     DriverConnection waiting(server->Port());
     waiting.SendBody(R"({"command":"ClosePorts"})");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int reopened = -1;
-    while (reopened != 0 && std::chrono::steady_clock::now() < deadline) {
-        reopened = normal.Exchange(open)["result"];
-        if (reopened != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_EQ(reopened, 0) << "the delayed ClosePorts never ran";
+    const bool reopened =
+        PollUntil([&] { return normal.Exchange(open)["result"] == 0; }, std::chrono::seconds(30));
+    ASSERT_TRUE(reopened) << "the delayed ClosePorts never ran";
 
     const auto start = std::chrono::steady_clock::now();
     server->Stop();

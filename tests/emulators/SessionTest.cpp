@@ -1,5 +1,6 @@
 // Driver sessions: which port and model may be opened, one session per port, keys that end.
 #include "emulators/SimulatorFixture.h"
+#include "support/PollUntil.h"
 
 #include <chrono>
 #include <ctime>
@@ -146,12 +147,13 @@ TEST_F(SessionTest, AbandonedSessionFreesThePortAfterItsIdleTime) {
     sim.OpenSession();
     EXPECT_EQ(sim.Exchange(OpenRequest(json::object()))["result"], 5);
     // The polls carry no session key, so they do not keep the abandoned session alive.
-    const auto deadline = opened + std::chrono::seconds(30);
     int result = 5;
-    while (result == 5 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        result = sim.Exchange(OpenRequest(json::object()))["result"];
-    }
+    PollUntil(
+        [&] {
+            result = sim.Exchange(OpenRequest(json::object()))["result"];
+            return result != 5;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50));
     EXPECT_EQ(result, 0);
     EXPECT_GE(std::chrono::steady_clock::now() - opened, std::chrono::seconds(1))
         << "freed before its idle time";

@@ -1,11 +1,10 @@
 // A started service must not hold anything of ours: not our files (the database engine leaves
 // its files open across exec) and not be our child.
 #include "platform/Services.h"
+#include "support/PollUntil.h"
 #include "support/TempFolder.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,9 +14,7 @@ using orkal::testing::TempFolder;
 namespace {
 
 QString WaitForFile(const QString& path) {
-    const QDeadlineTimer deadline(30000);
-    while (!QFile::exists(path + ".done") && !deadline.hasExpired())
-        QThread::msleep(25);
+    orkal::testing::PollUntil([&] { return QFile::exists(path + ".done"); }, std::chrono::seconds(30));
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

@@ -1,13 +1,14 @@
 #include "support/XDisplay.h"
 
+#include "support/PollUntil.h"
+
 #include <QDeadlineTimer>
-#include <QThread>
 
 namespace orkal::testing {
 
 namespace {
 
-constexpr int kPollMs = 50;
+constexpr std::chrono::milliseconds kPoll(50);
 
 } // namespace
 
@@ -20,7 +21,7 @@ XDisplay::XDisplay() {
     QByteArray out;
     const QDeadlineTimer deadline(30000);
     while (!out.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
-        m_server.waitForReadyRead(kPollMs);
+        m_server.waitForReadyRead(int(kPoll.count()));
         out += m_server.readAllStandardOutput();
     }
     bool ok = false;
@@ -64,24 +65,19 @@ QStringList XDisplay::VisibleWindows(const QString& titlePattern) const {
 }
 
 QString XDisplay::WaitForWindow(const QString& titlePattern, int timeoutMs) const {
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        const QStringList windows = VisibleWindows(titlePattern);
-        if (!windows.isEmpty())
-            return windows.first();
-        QThread::msleep(kPollMs);
-    } while (!deadline.hasExpired());
-    return {};
+    QStringList windows;
+    PollUntil(
+        [&] {
+            windows = VisibleWindows(titlePattern);
+            return !windows.isEmpty();
+        },
+        std::chrono::milliseconds(timeoutMs), kPoll);
+    return windows.isEmpty() ? QString() : windows.first();
 }
 
 bool XDisplay::WaitForNoWindow(const QString& titlePattern, int timeoutMs) const {
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (VisibleWindows(titlePattern).isEmpty())
-            return true;
-        QThread::msleep(kPollMs);
-    } while (!deadline.hasExpired());
-    return false;
+    return PollUntil([&] { return VisibleWindows(titlePattern).isEmpty(); },
+                     std::chrono::milliseconds(timeoutMs), kPoll);
 }
 
 bool XDisplay::Focus(const QString& window) const {
