@@ -19,7 +19,7 @@ const QString kLockBanner = "^РАБОЧЕЕ МЕСТО ЗАБЛОКИРОВАН
 
 TEST(SalesScreenProcess, PauseLocksTheWorkplaceAndAStopSignalStillEndsTheProgram) {
     XDisplay display;
-    ASSERT_TRUE(display.IsRunning()) << "no virtual display";
+    ASSERT_TRUE(display.IsRunning()) << display.Problem().toStdString();
     TempFolder data;
     {
         // No register driver here: it would outlive the test on the shared port.
@@ -37,7 +37,7 @@ TEST(SalesScreenProcess, PauseLocksTheWorkplaceAndAStopSignalStillEndsTheProgram
     // The first start creates the database before the window shows.
     const QString screen = display.WaitForWindow(kSalesScreen, 60000);
     ASSERT_FALSE(screen.isEmpty()) << "the sales screen never showed; the program "
-                                   << (workstation.state() == QProcess::Running ? "still runs" : "ended");
+                                   << (workstation.waitForFinished(0) ? "ended" : "still runs");
     EXPECT_TRUE(display.VisibleWindows(kLockBanner).isEmpty());
 
     ASSERT_TRUE(display.Focus(screen));

@@ -3,21 +3,74 @@
 #include "support/PollUntil.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRandomGenerator>
 
 namespace orkal::testing {
 
 namespace {
 
 constexpr std::chrono::milliseconds kPoll(50);
+constexpr int kFamilyWild = 0xFFFF;
+
+void AppendCounted(QByteArray& out, const QByteArray& field) {
+    out.append(char((field.size() >> 8) & 0xFF));
+    out.append(char(field.size() & 0xFF));
+    out.append(field);
+}
+
+QString Describe(XDisplay::Transport transport) {
+    return transport == XDisplay::Transport::kLocal ? "local socket" : "loopback TCP";
+}
 
 } // namespace
 
 XDisplay::XDisplay() {
+    if (!Start(Transport::kLocal))
+        Start(Transport::kLoopbackTcp);
+}
+
+XDisplay::XDisplay(Transport only) { Start(only); }
+
+XDisplay::~XDisplay() { Stop(); }
+
+bool XDisplay::WriteCookie(const QString& displayNumber) const {
+    // One Xauthority entry for any address: the server takes every cookie in its file, a client
+    // the one whose display number it dials.
+    QByteArray entry;
+    entry.append(char((kFamilyWild >> 8) & 0xFF));
+    entry.append(char(kFamilyWild & 0xFF));
+    AppendCounted(entry, QByteArray());
+    AppendCounted(entry, displayNumber.toLatin1());
+    AppendCounted(entry, "MIT-MAGIC-COOKIE-1");
+    AppendCounted(entry, m_cookie);
+    QFile file(m_folder.filePath("Xauthority"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(entry) == entry.size();
+}
+
+bool XDisplay::Start(Transport transport) {
+    if (!m_folder.isValid()) {
+        m_problem += "no temporary folder for the cookie\n";
+        return false;
+    }
+    m_cookie.resize(16);
+    for (char& byte : m_cookie)
+        byte = char(QRandomGenerator::system()->bounded(256));
+    if (!WriteCookie("0")) {
+        m_problem += "cannot write the cookie file\n";
+        return false;
+    }
+    QStringList arguments{"-displayfd", "1", "-screen", "0", "1280x800x24", "-auth", m_folder.filePath("Xauthority")};
+    arguments << (transport == Transport::kLocal ? QStringList{"-nolisten", "tcp"} : QStringList{"-listen", "tcp"});
     // The server picks a free display number itself and writes it once it accepts connections,
     // so parallel test programs never share or race for one.
-    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    if (!m_server.waitForStarted(5000))
-        return;
+    // Its messages go to a file: a pipe nobody reads would fill and stall the server.
+    m_server.setStandardErrorFile(m_folder.filePath("Xvfb.log"));
+    m_server.start("Xvfb", arguments);
+    if (!m_server.waitForStarted(5000)) {
+        m_problem += "Xvfb does not start: " + m_server.errorString() + "\n";
+        return false;
+    }
     QByteArray out;
     const QDeadlineTimer deadline(30000);
     while (!out.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
@@ -26,11 +79,33 @@ XDisplay::XDisplay() {
     }
     bool ok = false;
     const int number = out.trimmed().toInt(&ok);
-    if (ok && m_server.state() == QProcess::Running)
-        m_name = QString(":%1").arg(number);
+    if (ok && m_server.state() == QProcess::Running && WriteCookie(QString::number(number))) {
+        m_name = (transport == Transport::kLocal ? QString(":%1") : QString("127.0.0.1:%1")).arg(number);
+        // A client must really get through before a test relies on the display.
+        bool answered = false;
+        PollUntil(
+            [&] {
+                Run({"getdisplaygeometry"}, &answered);
+                return answered;
+            },
+            std::chrono::milliseconds(10000), kPoll);
+        if (answered)
+            return true;
+    }
+    m_problem += QString("Xvfb over the %1 (display %2) does not answer; it said:\n%3\n")
+                     .arg(Describe(transport), m_name.isEmpty() ? QString("none") : m_name,
+                          ServerLog());
+    Stop();
+    return false;
 }
 
-XDisplay::~XDisplay() {
+QString XDisplay::ServerLog() const {
+    QFile log(m_folder.filePath("Xvfb.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
+void XDisplay::Stop() {
+    m_name.clear();
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(5000)) {
@@ -42,16 +117,18 @@ XDisplay::~XDisplay() {
 
 QProcessEnvironment XDisplay::Environment(QProcessEnvironment base) const {
     base.insert("DISPLAY", m_name);
+    base.insert("XAUTHORITY", m_folder.filePath("Xauthority"));
     base.insert("QT_QPA_PLATFORM", "xcb");
+    // Window titles are Cyrillic: without a UTF-8 locale xdotool cannot match them by name, and
+    // a shop's desktop runs one anyway.
+    base.insert("LC_ALL", "C.UTF-8");
     base.remove("WAYLAND_DISPLAY");
     return base;
 }
 
 QString XDisplay::Run(const QStringList& arguments, bool* ok) const {
     QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", m_name);
-    tool.setProcessEnvironment(env);
+    tool.setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment()));
     tool.start("xdotool", arguments);
     const bool finished = tool.waitForFinished(10000);
     if (ok)
