@@ -16,7 +16,8 @@ bool ClientGetsThrough(const QProcessEnvironment& env) {
     QProcess client;
     client.setProcessEnvironment(env);
     client.start("xdotool", {"getdisplaygeometry"});
-    return client.waitForFinished(10000) && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+    return client.waitForFinished(10000) && client.exitStatus() == QProcess::NormalExit &&
+           client.exitCode() == 0;
 }
 
 } // namespace

@@ -30,9 +30,13 @@ XDisplay::XDisplay() {
         Start(Transport::kLoopbackTcp);
 }
 
-XDisplay::XDisplay(Transport only) { Start(only); }
+XDisplay::XDisplay(Transport only) {
+    Start(only);
+}
 
-XDisplay::~XDisplay() { Stop(); }
+XDisplay::~XDisplay() {
+    Stop();
+}
 
 bool XDisplay::WriteCookie(const QString& displayNumber) const {
     // One Xauthority entry for any address: the server takes every cookie in its file, a client
@@ -60,8 +64,10 @@ bool XDisplay::Start(Transport transport) {
         m_problem += "cannot write the cookie file\n";
         return false;
     }
-    QStringList arguments{"-displayfd", "1", "-screen", "0", "1280x800x24", "-auth", m_folder.filePath("Xauthority")};
-    arguments << (transport == Transport::kLocal ? QStringList{"-nolisten", "tcp"} : QStringList{"-listen", "tcp"});
+    QStringList arguments{
+        "-displayfd", "1", "-screen", "0", "1280x800x24", "-auth", m_folder.filePath("Xauthority")};
+    arguments << (transport == Transport::kLocal ? QStringList{"-nolisten", "tcp"}
+                                                 : QStringList{"-listen", "tcp"});
     // The server picks a free display number itself and writes it once it accepts connections,
     // so parallel test programs never share or race for one.
     // Its messages go to a file: a pipe nobody reads would fill and stall the server.
@@ -93,8 +99,7 @@ bool XDisplay::Start(Transport transport) {
             return true;
     }
     m_problem += QString("Xvfb over the %1 (display %2) does not answer; it said:\n%3\n")
-                     .arg(Describe(transport), m_name.isEmpty() ? QString("none") : m_name,
-                          ServerLog());
+                     .arg(Describe(transport), m_name.isEmpty() ? QString("none") : m_name, ServerLog());
     Stop();
     return false;
 }
