@@ -1,8 +1,8 @@
 #include "db/DemoCatalogue.h"
 
+#include "db/CashierPassword.h"
 #include "db/CodeTables.h"
 #include "db/DatabaseSetup.h"
-#include "db/PasswordHash.h"
 #include "db/StatementAccess.h"
 
 #include <QRandomGenerator>
@@ -457,11 +457,11 @@ private:
         m_summary.adminName = "Администратор";
         m_summary.adminPassword = RandomPassword();
         q.Execute(
-            {m_summary.adminName, "", "Управляющий", HashPassword(m_summary.adminPassword), "", "админ"});
+            {m_summary.adminName, "", "Управляющий", StorePassword(m_summary.adminPassword), "", "админ"});
         m_summary.cashierName = "Иванова Анна";
         m_summary.cashierPassword = RandomPassword();
         q.Execute(
-            {m_summary.cashierName, "", "Кассир", HashPassword(m_summary.cashierPassword), "", "кассир"});
+            {m_summary.cashierName, "", "Кассир", StorePassword(m_summary.cashierPassword), "", "кассир"});
 
         q.SetSql("INSERT INTO SUPPLIERS (SU_NAMEFULL, SU_NAMESHORT, SU_INN, SU_CONTACTS, SU_PERSON, SU_WORK, "
                  "SU_SUPPLIER, SU_BUYER) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");

@@ -2,6 +2,7 @@
 
 #include "marking/MarkTypeSet.h"
 #include "sale/OperationCodes.h"
+#include "sale/UserRights.h"
 
 #include <QString>
 #include <vector>
@@ -15,6 +16,7 @@ struct CurrentCashier {
     QString post = "  Кассир : ";
     QString inn;
     bool isAdmin = false;
+    int accessMode = kCashier; // the menus and panels the sales screen offers (UserRightsMode)
     bool operator==(const CurrentCashier&) const = default;
 };
 

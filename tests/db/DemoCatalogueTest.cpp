@@ -2,8 +2,8 @@
 #include "db/DemoCatalogue.h"
 
 #include "SchemaDb.h"
+#include "db/CashierPassword.h"
 #include "db/DatabaseSetup.h"
-#include "db/PasswordHash.h"
 #include "db/StatementAccess.h"
 #include "db/uDataModule.h"
 
@@ -90,9 +90,9 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
     const QStringList users =
         db.Rows("SELECT USER_FIO, USER_RIGHTS, USER_PASSWORD FROM USERS ORDER BY USER_ID");
     ASSERT_EQ(users.size(), 2);
-    EXPECT_TRUE(db::VerifyPassword(s.adminPassword, users[0].section('|', 2)));
+    EXPECT_TRUE(db::PasswordMatches(s.adminPassword, users[0].section('|', 2), db::LetterCase::Exact));
     EXPECT_TRUE(users[0].startsWith(s.adminName + "|админ|"));
-    EXPECT_TRUE(db::VerifyPassword(s.cashierPassword, users[1].section('|', 2)));
+    EXPECT_TRUE(db::PasswordMatches(s.cashierPassword, users[1].section('|', 2), db::LetterCase::Ignored));
     EXPECT_FALSE(users.join(' ').contains(s.cashierPassword));
 
     // The sample scale label finds its good the way the sales screen reads one.
