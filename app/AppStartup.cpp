@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "admin/uAuthor.h"
 #include "app/Registration_Mode.h"
 #include "app/ServiceDefinitions.h"
 #include "db/uDataModule.h"
@@ -20,6 +21,7 @@ namespace orkal::app {
 Workstation::Workstation() = default;
 
 Workstation::~Workstation() {
+    m_login.reset();
     m_salesScreen.reset();
     if (db::DataModule1() == m_dataModule.get())
         db::SetDataModule1(nullptr);
@@ -41,11 +43,9 @@ Workstation::StartResult Workstation::Start() {
         return StartResult::NoDatabaseService;
     }
 
+    // The login window connects the database (and creates it on a first start) once it shows.
     m_dataModule = std::make_unique<db::TDataModule1>(databaseSettings);
     db::SetDataModule1(m_dataModule.get());
-    QString error;
-    if (!m_dataModule->Connect(&error))
-        platform::ShowError("Нет соединения с БД\r\n" + databaseSettings.address + "\r\n\r\n" + error);
     if (platform::ServiceExists(kDriverServiceName))
         platform::EnsureServiceRunning(kDriverServiceName);
 
@@ -59,24 +59,41 @@ Workstation::StartResult Workstation::Start() {
     };
     m_sale = std::make_unique<sale::SaleCore>();
     m_salesScreen = std::make_unique<TfmReg>(env, *m_sale);
-    TfmReg* screen = m_salesScreen.get();
-    QObject::connect(m_instance.get(), &platform::SingleInstance::raiseRequested, screen, [screen] {
-        screen->showNormal();
-        screen->raise();
-        screen->activateWindow();
-    });
 
-    // No login window yet: the built-in service account opens the sales screen.
-    sale::CurrentCashier service;
-    service.name = sale::kServiceAccountName;
-    m_sale->state.SetCashier(service);
-    // Without a window manager "maximised" means nothing; fill the screen ourselves.
-    screen->setGeometry(screen->screen()->availableGeometry());
-    screen->showMaximized();
-    screen->ApplyUserRights(sale::kServiceAccount);
-    // The first show is done: from now on a later start has a window to raise.
+    admin::LoginEnvironment login;
+    login.dataModule = m_dataModule.get();
+    login.databaseServiceExists = env.firebirdServiceExists;
+    login.showSalesScreen = [this] { ShowSalesScreen(); };
+    m_login = std::make_unique<admin::TfmAuthor>(login, m_sale->state);
+    QObject::connect(m_instance.get(), &platform::SingleInstance::raiseRequested, m_login.get(),
+                     [this] { RaiseVisibleWindow(); });
+    m_login->show();
+    m_login->ConnectDatabase();
+    // The login window is up: from now on a later start has a window to raise.
     m_instance->AcceptRaiseRequests();
     return StartResult::Run;
+}
+
+void Workstation::ShowSalesScreen() {
+    TfmReg* screen = m_salesScreen.get();
+    if (!m_salesScreenShown) {
+        m_salesScreenShown = true;
+        // Without a window manager "maximised" means nothing; fill the screen ourselves.
+        screen->setGeometry(screen->screen()->availableGeometry());
+        screen->showMaximized();
+    } else {
+        screen->show();
+    }
+    screen->ApplyUserRights(m_sale->state.Cashier().accessMode);
+    screen->raise();
+    screen->activateWindow();
+}
+
+void Workstation::RaiseVisibleWindow() {
+    QWidget* window = m_login->isVisible() ? static_cast<QWidget*>(m_login.get()) : m_salesScreen.get();
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 int RunWorkstation(int argc, char** argv) {

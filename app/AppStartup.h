@@ -9,6 +9,9 @@ class TDataModule1;
 namespace orkal::platform {
 class SingleInstance;
 }
+namespace orkal::admin {
+class TfmAuthor;
+}
 namespace orkal::sale {
 struct SaleCore;
 }
@@ -22,8 +25,8 @@ inline constexpr const char* kNoDatabaseServiceMessage =
     " Программа не обнаружила службу FireBird.      \r\n Установите СУБД FireBird 2.5.    \r\n\r\n"
     " Если СУБД FireBird установлена, попробуйте запустить     \r\n программу от имени администратора.     ";
 
-// The program's start: single instance, service checks, data module, driver service, sales
-// screen. Needs a QApplication.
+// The program's start: single instance, service checks, data module, driver service, the
+// hidden sales screen and the login window that opens it. Needs a QApplication.
 class Workstation {
 public:
     enum class StartResult { Run, AlreadyRunning, NoDatabaseService };
@@ -35,10 +38,16 @@ public:
     TfmReg* SalesScreen() const { return m_salesScreen.get(); }
 
 private:
+    // A cashier signed in: the sales screen opens (its first show runs once) in their rights.
+    void ShowSalesScreen();
+    void RaiseVisibleWindow();
+
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<db::TDataModule1> m_dataModule;
     std::unique_ptr<sale::SaleCore> m_sale;
     std::unique_ptr<TfmReg> m_salesScreen;
+    std::unique_ptr<admin::TfmAuthor> m_login;
+    bool m_salesScreenShown = false;
 };
 
 // The whole program: start, then the window event loop until shutdown.

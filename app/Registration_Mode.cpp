@@ -1,5 +1,6 @@
 #include "app/Registration_Mode.h"
 
+#include "admin/uReAuthor.h"
 #include "app/GoodsGrid.h"
 #include "app/uLockedMessage.h"
 #include "db/UpgradeSchema.h"
@@ -68,6 +69,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     ApplyWorkplaceLock();
 
     connect(m_view.MWorkPlaceLock, &QAction::triggered, this, &TfmReg::LockWorkplace);
+    connect(m_view.MReAuthor, &QAction::triggered, this, &TfmReg::ChangeCashier);
     connect(m_view.MAppClose, &QAction::triggered, this, &TfmReg::Shutdown);
 
     m_clock = new QTimer(this);
@@ -97,6 +99,7 @@ void TfmReg::SalesScreenStateChanged(sale::StateField field) {
     switch (field) {
     case sale::StateField::Cashier:
         ShowCashier();
+        ApplyUserRights(m_core.state.Cashier().accessMode);
         break;
     case sale::StateField::WorkplaceLock:
         ApplyWorkplaceLock();
@@ -262,6 +265,13 @@ void TfmReg::ApplyWorkplaceLock() {
     for (QMenu* m : m_view.LockedMenus())
         m->menuAction()->setEnabled(!locked);
     m_view.MWorkPlaceLock->setEnabled(!locked);
+}
+
+void TfmReg::ChangeCashier() {
+    if (!m_env.dataModule)
+        return;
+    admin::TfmReAuthor dialog(m_env.dataModule->Main(), m_core.state, this);
+    platform::RunModal(dialog);
 }
 
 void TfmReg::ApplyUserRights(int mode) {

@@ -53,6 +53,8 @@ public:
 
     // Pause and "Блокировка РМ".
     void LockWorkplace();
+    // "Смена кассира".
+    void ChangeCashier();
 
     // The open receipt with its grid and entry dialogs.
     ReceiptScreen& Receipt() const { return *m_receipt; }

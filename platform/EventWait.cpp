@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace orkal::platform {
@@ -73,6 +75,23 @@ bool WaitFor(const WaitFlag& flag, int timeoutMs) {
     if (!flag.IsSet())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     return flag.IsSet();
+}
+
+void RunBesideEventLoop(const std::function<void()>& work) {
+    WaitFlag done;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.Set();
+    });
+    WaitFor(done);
+    worker.join(); // only waits when the program is quitting: the work must not outlive its data
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace orkal::platform

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <functional>
 
 namespace orkal::platform {
 
@@ -36,5 +37,10 @@ private:
 // Main thread only. True once the flag is set; false when timeoutMs (>= 0) passed first or the
 // program is quitting.
 bool WaitFor(const WaitFlag& flag, int timeoutMs = -1);
+
+// Main thread only. Runs slow work (a password hash, say) on a thread of its own while the
+// event loop turns as in WaitFor, and returns once the work has ended; an exception it threw is
+// thrown here. The work may use the caller's locals: it always ends before this returns.
+void RunBesideEventLoop(const std::function<void()>& work);
 
 } // namespace orkal::platform

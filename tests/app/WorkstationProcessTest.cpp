@@ -38,7 +38,7 @@ protected:
     QString Key() const { return "orkal-" + m_env.value("USER", "user"); }
     QString LockFile() const { return m_tmp.File("run/" + Key() + ".lock"); }
 
-    // Until the workstation accepts on its local socket, which it does once the sales screen is
+    // Until the workstation accepts on its local socket, which it does once the login window is
     // shown; false when the process ended or the deadline passed first.
     bool WaitUntilReady(QProcess& process) {
         const QString server = SingleInstance::ServerName(Key(), m_tmp.File("run"));
