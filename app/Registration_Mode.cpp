@@ -1,6 +1,7 @@
 #include "app/Registration_Mode.h"
 
 #include "admin/uReAuthor.h"
+#include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
 #include "app/uLockedMessage.h"
 #include "db/UpgradeSchema.h"
@@ -71,6 +72,12 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     connect(m_view.MWorkPlaceLock, &QAction::triggered, this, &TfmReg::LockWorkplace);
     connect(m_view.MReAuthor, &QAction::triggered, this, &TfmReg::ChangeCashier);
     connect(m_view.MAppClose, &QAction::triggered, this, &TfmReg::Shutdown);
+    connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
+        if (!m_env.dataModule || !m_env.dataModule->IsConnected())
+            return;
+        admin::TfmUsers users(m_env.dataModule->Main(), this);
+        platform::RunModal(users);
+    });
 
     m_clock = new QTimer(this);
     m_clock->setObjectName("Timer1");

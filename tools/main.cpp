@@ -3,6 +3,7 @@
 #include "tools/DatabaseCommands.h"
 #include "tools/SchemaCommands.h"
 #include "tools/ToolCommand.h"
+#include "tools/UserCommands.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -20,6 +21,10 @@ const ToolCommand kCommands[] = {
      "demo-catalogue [--goods N] [--database PATH]   fill an empty catalogue with a demo shop",
      RunDemoCatalogue},
     {"option", "option get NAME | set NAME VALUE [--database PATH]   read or write a setting", RunOption},
+    {"user",
+     "user add --name N --password-stdin --rights админ|кассир [--post P] [--inn I] [--card C] "
+     "[--database PATH]   add a cashier; the password is the first line of standard input",
+     RunUser},
     {"mark-format", "mark-format TYPE CODE                   how a marking code is read (JSON)",
      [](ToolContext& ctx) {
          std::vector<std::string> args;

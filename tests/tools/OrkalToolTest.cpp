@@ -1,4 +1,7 @@
 // The service tool as an engineer runs it: a real process on a real database file.
+#include "db/CashierPassword.h"
+#include "db/UserStore.h"
+#include "db/uDataModule.h"
 #include "support/TempFolder.h"
 
 #include <QProcess>
@@ -14,9 +17,11 @@ struct ToolRun {
     QString out, err;
 };
 
-ToolRun RunTool(const QStringList& args) {
+ToolRun RunTool(const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     p.start(qEnvironmentVariable("ORKAL_BIN_DIR") + "/orkal-tool", args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(30000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -109,4 +114,73 @@ TEST(OrkalTool, DbUpgradeOnACurrentDatabaseRunsOnlyTheAlwaysSteps) {
     EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err.toStdString();
     EXPECT_TRUE(upgrade.out.contains("changed steps: 21 24 32\nfailed steps: -\nadded: -\nresult: true"))
         << upgrade.out.toStdString();
+}
+
+TEST(OrkalTool, UserAddStoresTheCashierWithAHashedPasswordFromStandardInput) {
+    TempFolder tmp;
+    const QString db = tmp.File("DB/shop.fdb");
+    const ToolRun added = RunTool({"user", "add", "--name", " Иванова ", "--password-stdin", "--rights",
+                                   "админ", "--inn", "500100732259", "--card", "C-17", "--database", db},
+                                  "Пароль 1\r\nnot read\n");
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    const ToolRun cashier = RunTool(
+        {"user", "add", "--name", "Петров", "--password-stdin", "--rights", "КАССИР", "--database", db}, "p");
+    ASSERT_EQ(cashier.exitCode, 0) << cashier.err.toStdString();
+
+    orkal::db::DatabaseSettings settings = orkal::db::DatabaseSettings::Defaults(tmp.Path());
+    settings.address = db;
+    orkal::db::TDataModule1 module(settings);
+    ASSERT_TRUE(module.Connect());
+    const auto rows = orkal::db::ReadUserList(module.Main());
+    ASSERT_EQ(rows.size(), 2u);
+    const orkal::db::UserRecord& admin = rows[0];
+    EXPECT_EQ(added.out, QString::number(admin.id) + "\n");
+    EXPECT_EQ(admin.fio, "Иванова");
+    EXPECT_EQ(admin.rights, "админ");
+    EXPECT_EQ(admin.post, "Кассир");
+    EXPECT_EQ(admin.inn, "500100732259");
+    EXPECT_EQ(admin.barcode, "C-17");
+    EXPECT_FALSE(admin.password.contains("Пароль"));
+    EXPECT_TRUE(orkal::db::PasswordMatches("Пароль 1", admin.password, orkal::db::LetterCase::Exact));
+    EXPECT_EQ(rows[1].rights, "кассир");
+    EXPECT_TRUE(orkal::db::PasswordMatches("p", rows[1].password, orkal::db::LetterCase::Exact));
+    EXPECT_EQ(cashier.out, QString::number(rows[1].id) + "\n");
+}
+
+TEST(OrkalTool, UserAddRefusesWhatTheEditorRefusesAndStoresNothing) {
+    TempFolder tmp;
+    const QString db = tmp.File("DB/shop.fdb");
+    ASSERT_EQ(RunTool({"user", "add", "--name", "Петров", "--password-stdin", "--rights", "кассир",
+                       "--database", db},
+                      "1\n")
+                  .exitCode,
+              0);
+    const struct {
+        QStringList args;
+        QByteArray password;
+        int exitCode;
+    } cases[] = {
+        {{"--name", "ZEPTO", "--password-stdin", "--rights", "админ"}, "1\n", 1},
+        {{"--name", "  ", "--password-stdin", "--rights", "админ"}, "1\n", 1},
+        {{"--name", "Иванов", "--password-stdin", "--rights", "админ"}, "  \n", 1},
+        {{"--name", "Иванов", "--password-stdin", "--rights", "админ"}, "", 1},
+        {{"--name", "Иванов", "--password-stdin", "--rights", "админ", "--inn", "1234567890123"}, "1\n", 1},
+        {{"--name", "Иванов", "--password-stdin", "--rights", "root"}, "1\n", 2},
+        {{"--name", "Иванов", "--password-stdin"}, "1\n", 2},
+        {{"--name", "Иванов", "--password", "1", "--rights", "админ"}, "", 2},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run =
+            RunTool(QStringList{"user", "add"} + c.args + QStringList{"--database", db}, c.password);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    orkal::db::DatabaseSettings settings = orkal::db::DatabaseSettings::Defaults(tmp.Path());
+    settings.address = db;
+    orkal::db::TDataModule1 module(settings);
+    ASSERT_TRUE(module.Connect());
+    const auto rows = orkal::db::ReadUserList(module.Main());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].fio, "Петров");
 }
