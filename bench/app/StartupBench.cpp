@@ -1,7 +1,8 @@
-// Start to a usable sales screen, on an existing database.
+// Start to the login window, on an existing database.
 // Runs itself as a child process N times; each child starts the workstation the way the program
-// does, waits until the sales screen's first show is done and its events are processed, and
-// reports how long that took from process start. The parent prints the median and the worst.
+// does, waits until the login window is shown with the database connected and the names loaded
+// and its events are processed, and reports how long that took from process start. The parent
+// prints the median and the worst.
 #include "app/AppStartup.h"
 #include "app/Registration_Mode.h"
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
         std::printf("%-44s median %7.1f ms   worst %7.1f ms   (%zu runs)\n", what, v[v.size() / 2], v.back(),
                     v.size());
     };
-    report("start to usable sales screen (in process)", inside);
+    report("start to login window (in process)", inside);
     report("whole process incl. exit (seen from outside)", whole);
     return 0;
 }

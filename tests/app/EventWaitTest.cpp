@@ -97,3 +97,23 @@ TEST(EventWait, DeadlineEndsAWaitNoOneEnds) {
     flag.Clear();
     EXPECT_FALSE(WaitFor(flag, 0));
 }
+
+// Slow work beside the event loop: timers fire while it runs, it has ended when the call
+// returns, and what it threw reaches the caller.
+TEST(EventWait, WorkBesideTheEventLoopLetsTimersRunAndReturnsItsFailure) {
+    std::atomic<bool> timerFired{false};
+    bool workEnded = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    orkal::platform::RunBesideEventLoop([&] {
+        // Ends once the main thread's timer has fired, which needs the loop to turn meanwhile.
+        const auto deadline = std::chrono::steady_clock::now() + kWorkerPatience;
+        while (!timerFired && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        workEnded = true;
+    });
+    EXPECT_TRUE(timerFired);
+    EXPECT_TRUE(workEnded);
+
+    EXPECT_THROW(orkal::platform::RunBesideEventLoop([] { throw std::runtime_error("hash failed"); }),
+                 std::runtime_error);
+}
