@@ -12,7 +12,8 @@ namespace orkal::db {
 namespace {
 
 constexpr const char* kScheme = "pbkdf2-sha256";
-constexpr int kIterations = 120000;
+// One check takes about 65 ms on a current desk PC: slow for guessing, quick for a cashier.
+constexpr int kIterations = 300000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr int kMaxIterations = 10000000; // refuse absurd stored counts rather than hang the login
