@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace orkal::kkt {
+
+// The request texts, keys in the order the driver expects. An empty session key is sent as null.
+namespace request {
+
+// "debug" and "logPath" are added when the driver is asked to write its log.
+struct DriverLogOption {
+    bool writeLog = false;
+    QString logPath; // the program's folder
+};
+
+// `port` goes out as given (callers lower-case it where the operation says so); no "baudRate"
+// when `baudRate` is empty (the connection worker's form). "model" is always "185F".
+QString OpenSession(const QString& port, const std::optional<QString>& baudRate, const DriverLogOption& log);
+QString CloseSession(const QString& key);
+QString ClosePorts();
+QString GetCommonInfo(const QString& key);
+QString GetDriverInfo();
+QString ResetCheck(const QString& key);
+// "cashierInfo" with "cashierName" and, when not empty, "cashierINN".
+QString OpenShift(const QString& key, const QString& cashierName, const QString& cashierInn);
+QString CloseShift(const QString& key, const QString& cashierName, const QString& cashierInn);
+QString PrintXReport(const QString& key); // "PrintReport" with "reportCode": 1
+QString GetMarkingCodeCheckResult(const QString& key);
+QString AcceptMarkingCode(const QString& key);
+
+} // namespace request
+
+} // namespace orkal::kkt
