@@ -2,6 +2,7 @@
 
 #include "admin/uAuthor.h"
 #include "app/Registration_Mode.h"
+#include "register/RegisterCore.h"
 #include "app/ServiceDefinitions.h"
 #include "db/uDataModule.h"
 #include "marking/MarkTypes.h"
@@ -36,12 +37,16 @@ Workstation::StartResult Workstation::Start() {
         return StartResult::AlreadyRunning; // the running instance comes forward
 
     const db::DatabaseSettings databaseSettings = db::DatabaseSettings::Load(dataFolder);
-    RegisterWorkstationServices(databaseSettings,
-                                DriverServiceSettings::Load(dataFolder, platform::ProgramFolder()));
+    const DriverServiceSettings driverSettings = DriverServiceSettings::Load(dataFolder, platform::ProgramFolder());
+    RegisterWorkstationServices(databaseSettings, driverSettings);
     if (!platform::ServiceExists(kDatabaseServiceName)) {
         platform::ShowError(kNoDatabaseServiceMessage);
         return StartResult::NoDatabaseService;
     }
+
+    kkt::DriverEndpoint driver;
+    driver.port = driverSettings.port;
+    m_register = std::make_unique<kkt::RegisterCore>(driver);
 
     // The login window connects the database (and creates it on a first start) once it shows.
     m_dataModule = std::make_unique<db::TDataModule1>(databaseSettings);
@@ -53,6 +58,9 @@ Workstation::StartResult Workstation::Start() {
     env.dataModule = m_dataModule.get();
     env.firebirdServiceExists = [] { return platform::ServiceExists(kDatabaseServiceName); };
     env.driverServiceRunning = [] { return platform::EnsureServiceRunning(kDriverServiceName); };
+    env.driverServiceExists = [] { return platform::ServiceExists(kDriverServiceName); };
+    env.registerCore = m_register.get();
+    env.programFolder = platform::ProgramFolder();
     env.markTypeName = [](int code) {
         const auto name = marking::MarkTypeDisplayName(code);
         return name.empty() ? QString::number(code) : QString::fromUtf8(name.data(), qsizetype(name.size()));

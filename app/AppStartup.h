@@ -12,6 +12,9 @@ class SingleInstance;
 namespace orkal::admin {
 class TfmAuthor;
 }
+namespace orkal::kkt {
+struct RegisterCore;
+}
 namespace orkal::sale {
 struct SaleCore;
 }
@@ -44,6 +47,7 @@ private:
 
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<db::TDataModule1> m_dataModule;
+    std::unique_ptr<kkt::RegisterCore> m_register;
     std::unique_ptr<sale::SaleCore> m_sale;
     std::unique_ptr<TfmReg> m_salesScreen;
     std::unique_ptr<admin::TfmAuthor> m_login;

@@ -3,6 +3,7 @@
 #include "admin/uReAuthor.h"
 #include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
+#include "app/SalesScreenRegister.h"
 #include "app/uLockedMessage.h"
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
@@ -74,6 +75,17 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     connect(m_view.MReAuthor, &QAction::triggered, this, &TfmReg::ChangeCashier);
     connect(m_view.MAppClose, &QAction::triggered, this, &TfmReg::Shutdown);
     connect(m_view.M_KKT, &QMenu::aboutToShow, this, &TfmReg::ApplyRegisterMenuRule);
+    SalesScreenRegister::Environment registerEnv;
+    registerEnv.dataModule = m_env.dataModule;
+    registerEnv.core = m_env.registerCore;
+    registerEnv.driverServiceExists = m_env.driverServiceExists;
+    registerEnv.driverServiceRunning = m_env.driverServiceRunning;
+    registerEnv.programFolder = m_env.programFolder;
+    registerEnv.menusRestored = [this] {
+        ApplyUserRights(m_core.state.Cashier().accessMode);
+        ApplyWorkplaceLock();
+    };
+    m_register = new SalesScreenRegister(m_view, m_core.state, *this, registerEnv);
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;
@@ -203,6 +215,7 @@ void TfmReg::showEvent(QShowEvent* event) {
 void TfmReg::FirstShow() {
     LayoutSalesScreen();
     m_view.GoodsGrid->setFocus();
+    m_register->ConnectAtFirstShow();
 
     StartSettings settings;
     if (m_env.dataModule)
@@ -358,7 +371,7 @@ void TfmReg::ApplyUserRights(int mode) {
 
 void TfmReg::ApplyRegisterMenuRule() {
     const sale::RegisterMenuItems items =
-        sale::RegisterMenuRule(m_core.receipt.HasPositions(), m_env.registerConnected());
+        sale::RegisterMenuRule(m_core.receipt.HasPositions(), m_register->Connected());
     m_view.M_KKT_ON->setEnabled(items.connectEnabled);
     m_view.X1->setVisible(items.xReportVisible);
     m_view.X1->setEnabled(items.xReportEnabled);

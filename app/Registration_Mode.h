@@ -17,17 +17,23 @@ class QTimer;
 namespace orkal::db {
 class TDataModule1;
 }
+namespace orkal::kkt {
+struct RegisterCore;
+}
 
 namespace orkal::app {
 
 class TfmLockedMessage;
+class SalesScreenRegister;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
     db::TDataModule1* dataModule = nullptr;
     std::function<bool()> firebirdServiceExists = [] { return true; };
     std::function<bool()> driverServiceRunning = [] { return false; };
-    std::function<bool()> registerConnected = [] { return false; }; // RegisterConnected of the link state
+    kkt::RegisterCore* registerCore = nullptr; // the register link; none: no register commands work
+    std::function<bool()> driverServiceExists = [] { return false; };
+    QString programFolder;
     MarkTypeNameFn markTypeName = [](int code) { return QString::number(code); };
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<ReceiptScreen> m_receipt;
     QTimer* m_clock = nullptr;
     QPointer<TfmLockedMessage> m_lockBanner;
+    SalesScreenRegister* m_register = nullptr; // a child of the window
     bool m_firstShowDone = false;
 };
 

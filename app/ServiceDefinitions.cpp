@@ -13,8 +13,12 @@ DriverServiceSettings DriverServiceSettings::Load(const QString& dataFolder, con
     DriverServiceSettings s;
     QSettings conf(QDir(dataFolder).filePath("orkal.conf"), QSettings::IniFormat);
     s.program = conf.value("Driver/Program", QDir(programFolder).filePath("vt_inecrman")).toString();
+    const uint port = conf.value("Driver/Port", uint(kDriverPort)).toUInt();
+    if (port > 0 && port <= 65535)
+        s.port = quint16(port);
     const QString stateFolder = QDir(dataFolder).filePath("register");
-    s.arguments = conf.value("Driver/Arguments", QStringList{"--state", stateFolder}).toStringList();
+    s.arguments = conf.value("Driver/Arguments", QStringList{"--port", QString::number(s.port), "--state", stateFolder})
+                      .toStringList();
     return s;
 }
 
@@ -26,7 +30,7 @@ void RegisterWorkstationServices(const db::DatabaseSettings& database, const Dri
                                [] { return false; }});
     platform::RegisterService(
         kDriverServiceName, {[driver] { return QFileInfo(driver.program).isExecutable(); },
-                             [] { return platform::TcpPortAnswers("127.0.0.1", kDriverPort, 300); },
+                             [driver] { return platform::TcpPortAnswers("127.0.0.1", driver.port, 300); },
                              [driver] { return platform::StartDetached(driver.program, driver.arguments); }});
 }
 

@@ -1,5 +1,6 @@
 // The "ККТ" menu of a real sales screen: its items, and what it offers each time it opens.
 #include "app/Registration_Mode.h"
+#include "register/RegisterCore.h"
 
 #include <QAction>
 #include <QMenu>
@@ -12,7 +13,7 @@ namespace {
 class RegisterMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.registerConnected = [this] { return connected; };
+        env.registerCore = &registerCore;
         screen = std::make_unique<app::TfmReg>(env, core);
         screen->resize(1024, 768);
         screen->show();
@@ -46,7 +47,7 @@ protected:
     app::SalesScreenEnvironment env;
     sale::SaleCore core;
     std::unique_ptr<app::TfmReg> screen;
-    bool connected = false;
+    kkt::RegisterCore registerCore;
 };
 
 TEST_F(RegisterMenu, HoldsItsItemsWithTheirCaptions) {
@@ -82,7 +83,7 @@ TEST_F(RegisterMenu, EachOpeningAppliesTheReceiptAndLinkState) {
             AddPosition();
         if (s.clearReceipt)
             core.receipt.ClearReceipt();
-        connected = s.connected;
+        registerCore.state.registerConnected = s.connected;
         Open();
         EXPECT_EQ(item("M_KKT_ON")->isEnabled(), s.connect);
         EXPECT_TRUE(item("X1")->isVisible());
