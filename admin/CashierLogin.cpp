@@ -3,6 +3,7 @@
 #include "admin/CashierIdentity.h"
 #include "db/CashierPassword.h"
 #include "db/UserStore.h"
+#include "platform/EventLog.h"
 #include "platform/firebird/DbError.h"
 #include "sale/UserRights.h"
 
@@ -128,6 +129,7 @@ bool CardLoginOnSalesScreen(sale::SalesScreenState& state, db::ConnectionSet& ma
         const auto row = db::ReadUserByCard(main, card);
         if (!row)
             return false;
+        platform::LogEvent("Карта кассира: " + row->fio.trimmed());
         if (locked)
             state.UnlockFor(CashierFromRecord(*row, SignInWay::CardOnLockedScreen));
         else

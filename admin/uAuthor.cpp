@@ -4,6 +4,7 @@
 #include "admin/uNumLatKeyBoard.h"
 #include "db/UserStore.h"
 #include "db/uDataModule.h"
+#include "platform/EventLog.h"
 #include "platform/EventWait.h"
 #include "platform/MessageBoxes.h"
 #include "platform/firebird/DbError.h"
@@ -186,6 +187,7 @@ void TfmAuthor::Login() {
     case SignInResult::Outcome::Ignored:
         return;
     case SignInResult::Outcome::Refused:
+        platform::LogEvent("Вход не выполнен: " + cmbLogin->currentText().trimmed().left(50));
         platform::ShowError(result.message);
         return;
     case SignInResult::Outcome::DatabaseFailed:
@@ -216,6 +218,7 @@ void TfmAuthor::CardLogin() {
 }
 
 void TfmAuthor::SignIn(const sale::CurrentCashier& cashier) {
+    platform::LogEvent("Вход в программу: " + cashier.name.trimmed());
     m_state.SetCashier(cashier);
     hide();
     m_env.showSalesScreen();

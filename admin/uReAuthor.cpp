@@ -2,6 +2,7 @@
 
 #include "admin/CashierLogin.h"
 #include "db/UserStore.h"
+#include "platform/EventLog.h"
 #include "platform/EventWait.h"
 #include "platform/MessageBoxes.h"
 #include "platform/firebird/DbError.h"
@@ -79,6 +80,7 @@ void TfmReAuthor::Confirm() {
         edPassword->setFocus();
         return;
     case SignInResult::Outcome::SignedIn:
+        platform::LogEvent("Смена кассира: " + result.cashier.name);
         m_state.UnlockFor(result.cashier);
         accept();
         return;

@@ -7,6 +7,7 @@
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
 #include "platform/MessageBoxes.h"
+#include "sale/RegisterMenuRules.h"
 #include "sale/SalesScreenKeys.h"
 
 #include <QAction>
@@ -72,6 +73,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     connect(m_view.MWorkPlaceLock, &QAction::triggered, this, &TfmReg::LockWorkplace);
     connect(m_view.MReAuthor, &QAction::triggered, this, &TfmReg::ChangeCashier);
     connect(m_view.MAppClose, &QAction::triggered, this, &TfmReg::Shutdown);
+    connect(m_view.M_KKT, &QMenu::aboutToShow, this, &TfmReg::ApplyRegisterMenuRule);
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;
@@ -352,6 +354,18 @@ void TfmReg::ApplyUserRights(int mode) {
             break;
         }
     }
+}
+
+void TfmReg::ApplyRegisterMenuRule() {
+    const sale::RegisterMenuItems items =
+        sale::RegisterMenuRule(m_core.receipt.HasPositions(), m_env.registerConnected());
+    m_view.M_KKT_ON->setEnabled(items.connectEnabled);
+    m_view.X1->setVisible(items.xReportVisible);
+    m_view.X1->setEnabled(items.xReportEnabled);
+    m_view.M_OpenSession->setEnabled(items.openShiftEnabled);
+    m_view.Z1->setEnabled(items.closeShiftEnabled);
+    m_view.MIncome->setVisible(items.incomeVisible);
+    m_view.MIncome->setEnabled(items.incomeEnabled);
 }
 
 void TfmReg::Shutdown() {

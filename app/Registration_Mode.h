@@ -27,6 +27,7 @@ struct SalesScreenEnvironment {
     db::TDataModule1* dataModule = nullptr;
     std::function<bool()> firebirdServiceExists = [] { return true; };
     std::function<bool()> driverServiceRunning = [] { return false; };
+    std::function<bool()> registerConnected = [] { return false; }; // RegisterConnected of the link state
     MarkTypeNameFn markTypeName = [](int code) { return QString::number(code); };
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};
@@ -75,6 +76,7 @@ private:
     void ShowPaymentMethodSign();
     void ShowTaxSystem();
     void ShowPermissiveModeState();
+    void ApplyRegisterMenuRule();
 
     void FirstShow();
     void ApplyStartSettings(const StartSettings& s);

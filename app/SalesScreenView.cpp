@@ -125,12 +125,15 @@ void BuildMenus(QMainWindow& window, SalesScreenView& v) {
     Item(v.MDataBase, "MGoodsRid", "Списание");
 
     v.M_KKT = TopMenu(bar, "M_KKT", "   ККТ   ");
-    Item(v.M_KKT, "M_KKT_ON", "Подключение ККТ");
-    Item(v.M_KKT, "M_OpenSession", "Открыть смену ");
-    Item(v.M_KKT, "Z1", "Закрыть смену");
-    Item(v.M_KKT, "X1", "X-отчет суточный");
-    Item(v.M_KKT, "MFindCheck", "Найти чек");
-    Item(v.M_KKT, "MDriverInfo", "Версия драйвера");
+    v.M_KKT_ON = Item(v.M_KKT, "M_KKT_ON", "Подключение ККТ");
+    v.M_OpenSession = Item(v.M_KKT, "M_OpenSession", "Открыть смену ");
+    v.Z1 = Item(v.M_KKT, "Z1", "Закрыть смену");
+    v.X1 = Item(v.M_KKT, "X1", "X-отчет суточный");
+    v.MIncome = Item(v.M_KKT, "MIncome", "Внесение в кассу");
+    v.MIncome->setEnabled(false);
+    v.MIncome->setVisible(false);
+    v.MFindCheck = Item(v.M_KKT, "MFindCheck", "Найти чек");
+    v.MDriverInfo = Item(v.M_KKT, "MDriverInfo", "Версия драйвера");
 
     v.MReports = TopMenu(bar, "MReports", "   Отчеты   ");
     Item(v.MReports, "MReportSales", "Продажи");

@@ -61,6 +61,8 @@ struct SalesScreenView {
     QAction *MReAuthor = nullptr, *MWorkPlaceLock = nullptr, *MAppClose = nullptr;
     QAction *MCashCheck = nullptr, *MUsersDB = nullptr, *MPriceTagPrint = nullptr, *MOptions = nullptr;
     QAction *M_FullPay = nullptr, *M_PrePayFull = nullptr, *M_PrePayPart = nullptr, *M_Advance = nullptr;
+    QAction *M_KKT_ON = nullptr, *M_OpenSession = nullptr, *Z1 = nullptr, *X1 = nullptr, *MIncome = nullptr,
+            *MFindCheck = nullptr, *MDriverInfo = nullptr;
     QList<QAction*> operationItems; // MPrihod .. MRashodBack
     QList<QAction*> taxSystemItems; // M_OSN .. M_Patent
 

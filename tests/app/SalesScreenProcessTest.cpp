@@ -4,6 +4,8 @@
 #include "support/TempFolder.h"
 #include "support/XDisplay.h"
 
+#include <QDate>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <csignal>
@@ -78,6 +80,11 @@ TEST(SalesScreenProcess, ACashierLogsInWithNameAndPasswordThenPauseLocksAndAStop
     ASSERT_TRUE(ended) << "still running after SIGTERM";
     EXPECT_EQ(workstation.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(workstation.exitCode(), 0);
+
+    // The day log names the cashier the sales screen opened for.
+    QFile log(data.File("log/orkal-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Вход в программу: Иванова Анна"));
 
     // The login matched that very row: its plain password is now stored hashed.
     orkal::db::TDataModule1 module(settings);

@@ -1,0 +1,106 @@
+#include "register/uConnectKKT.h"
+
+#include "platform/MessageBoxes.h"
+#include "platform/SerialPorts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace orkal::kkt {
+
+namespace {
+
+QLabel* Caption(const char* name, const char* text, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton* Button(const char* name, const char* text, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(40);
+    return button;
+}
+
+// Like a fixed list: a setting that names no entry leaves the list without a choice.
+void Preselect(QComboBox* list, const QString& setting) {
+    list->setCurrentIndex(setting.isEmpty() ? -1 : list->findText(setting, Qt::MatchFixedString));
+}
+
+} // namespace
+
+const QStringList& TfmConnectKKT::BaudRates() {
+    static const QStringList rates{"4800", "9600", "19200", "38400", "57600", "115200"};
+    return rates;
+}
+
+TfmConnectKKT::TfmConnectKKT(const QStringList& ports, const Settings& settings, ConnectFn tryConnect,
+                             QWidget* mainWindow)
+    : QDialog(mainWindow), m_connect(std::move(tryConnect)) {
+    setObjectName("fmConnectKKT");
+    setWindowTitle(QString::fromUtf8(kCaption));
+
+    cmbPort = new QComboBox(this);
+    cmbPort->setObjectName("cmbPort");
+    cmbPort->setMaxVisibleItems(5);
+    QStringList shown;
+    for (const QString& port : ports)
+        if (!shown.contains(port.toUpper()))
+            shown << port.toUpper();
+    cmbPort->addItems(platform::SortedPortNames(shown));
+
+    cmbBaudRate = new QComboBox(this);
+    cmbBaudRate->setObjectName("cmbBaudRate");
+    cmbBaudRate->addItems(BaudRates());
+
+    Preselect(cmbPort, settings.port.trimmed());
+    Preselect(cmbBaudRate, settings.baudRate.trimmed());
+
+    btnConnect = Button("btnConnect", "ПОДКЛЮЧИТЬСЯ", this);
+    btnCancel = Button("btnCancel", "ОТМЕНА", this);
+    connect(btnConnect, &QPushButton::clicked, this, &TfmConnectKKT::Connect);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // Escape does the same
+
+    QFont big = font();
+    big.setPointSize(11);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudRate, btnConnect, btnCancel})
+        w->setFont(big);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 12, 16, 16);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(6);
+    QLabel* portCaption = Caption("Label1", "Порт", this);
+    QLabel* speedCaption = Caption("Label2", "Скорость", this);
+    portCaption->setFont(big);
+    speedCaption->setFont(big);
+    grid->addWidget(portCaption, 0, 0);
+    grid->addWidget(speedCaption, 0, 1);
+    grid->addWidget(cmbPort, 1, 0);
+    grid->addWidget(cmbBaudRate, 1, 1);
+    grid->setRowMinimumHeight(2, 12);
+    grid->addWidget(btnConnect, 3, 0);
+    grid->addWidget(btnCancel, 3, 1);
+    setFixedSize(420, 160);
+
+    if (mainWindow) {
+        const QRect main = mainWindow->frameGeometry();
+        move(main.left() + main.width() / 6, main.top() + main.height() / 5);
+    }
+}
+
+bool TfmConnectKKT::Run(const QStringList& ports, const Settings& settings, ConnectFn tryConnect,
+                        QWidget* mainWindow) {
+    TfmConnectKKT dialog(ports, settings, std::move(tryConnect), mainWindow);
+    return platform::RunModal(dialog) == QDialog::Accepted;
+}
+
+void TfmConnectKKT::Connect() {
+    if (m_connect && m_connect(cmbPort->currentText(), cmbBaudRate->currentText()))
+        accept();
+}
+
+} // namespace orkal::kkt
