@@ -18,7 +18,8 @@ struct DriverEndpoint {
 // frame that cannot be read. Driver errors ("result" not 0) are answers, not exceptions.
 class DriverLinkError : public std::runtime_error {
 public:
-    enum class Kind { Connect, Send, Read };
+    // Answer: a whole frame came but its body has no integer "result" (where one is required).
+    enum class Kind { Connect, Send, Read, Answer };
     DriverLinkError(Kind kind, const QString& message);
     Kind kind() const { return m_kind; }
 

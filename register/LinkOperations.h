@@ -27,6 +27,7 @@ struct LinkState {
     bool IsConfigured() const { return !registerPortName.isEmpty() && !registerBaudRate.isEmpty(); }
     // Clears key, port and speed and the connected flag.
     void MarkNotConnected();
+    bool operator==(const LinkState&) const = default;
 };
 
 // The link operations. Each keeps the connection policy of its kind (drop and connect before,
@@ -34,7 +35,8 @@ struct LinkState {
 // send go on as DriverLinkError, except where an operation says otherwise.
 
 // Sets lastResult and sessionKey; returns "description", or the own texts with 11000 (no answer
-// in time, connection dropped) or 11001 (an answer without an integer "result"). Leaves the
+// in time, connection dropped) or 11001 (an answer without an integer "result"); after those two
+// "ClosePorts" releases a session the driver may have opened without our knowing. Leaves the
 // connection up.
 QString SendOpenSession(DriverLink& link, LinkState& state, const QString& port, const QString& baudRate,
                         const request::DriverLogOption& log);

@@ -207,6 +207,17 @@ void DriverServer::Serve(int fd, const std::string& peer) {
         if (frame.status == FrameStatus::Failed) {
             break;
         }
+        if (o.recordRequests) {
+            // As received, so that a client's key order and escaping can be checked; one write per
+            // line keeps lines of concurrent connections whole.
+            const std::string line =
+                Json(frame.body).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+            try {
+                AppendToFile(m_register.Store().RequestsPath(), line, false);
+            } catch (const std::exception& e) {
+                m_log.Line(peer + ": request not recorded: " + e.what());
+            }
+        }
         Exchange ex;
         try {
             ex = m_register.Handle(frame.body);

@@ -210,6 +210,8 @@ const char* CommandLineHelp() {
            "  --register-port NAME  serial port the register answers on (default com3)\n"
            "  --clock-offset SEC    register clock = system clock + SEC seconds\n"
            "  --marking-delay MS    time until an online marking check completes (default 300)\n"
+           "  --record-requests     write every request body received to requests.jsonl\n"
+           "                        in the state folder, one JSON string a line\n"
            "  --help                this text\n";
 }
 
@@ -220,6 +222,10 @@ SimulatorOptions ParseCommandLine(int argc, const char* const* argv, bool* help)
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             *help = true;
+            continue;
+        }
+        if (arg == "--record-requests") {
+            given.emplace_back(arg, std::string());
             continue;
         }
         static const std::set<std::string> kWithValue{"--port",         "--port-file",     "--state",
@@ -261,6 +267,8 @@ SimulatorOptions ParseCommandLine(int argc, const char* const* argv, bool* help)
             o.registerPort = value;
         } else if (name == "--clock-offset") {
             o.clockOffsetSeconds = ParseInt(name, value, -100 * 365 * 86400LL, 100 * 365 * 86400LL);
+        } else if (name == "--record-requests") {
+            o.recordRequests = true;
         } else if (name == "--marking-delay") {
             o.markingDefault.delayMs = ParseInt(name, value, 0, 3600 * 1000);
             for (MarkingRule& rule : o.markingRules) {

@@ -51,6 +51,7 @@ struct SimulatorOptions {
     std::uint32_t maxBody = 1u << 20;
     int idleTimeoutMs = 120000;
     int frameTimeoutMs = 10000;
+    bool recordRequests = false; // every whole request body goes to requests.jsonl
 
     // The register
     std::string stateDir = "vt_inecrman-state";

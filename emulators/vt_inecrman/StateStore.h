@@ -39,6 +39,7 @@ public:
     std::string TapePath() const { return m_folder + "/tape.txt"; }
     std::string JournalPath() const { return m_folder + "/journal.jsonl"; }
     std::string LogPath() const { return m_folder + "/service.log"; }
+    std::string RequestsPath() const { return m_folder + "/requests.jsonl"; }
 
 private:
     std::string m_folder;

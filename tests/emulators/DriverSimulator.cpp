@@ -323,6 +323,17 @@ std::vector<json> SimulatorProcess::Journal() const {
     return docs;
 }
 
+std::vector<std::string> SimulatorProcess::Requests() const {
+    std::vector<std::string> bodies;
+    std::istringstream lines(ReadFile(m_stateDir + "/requests.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            bodies.push_back(json::parse(line).get<std::string>());
+        }
+    }
+    return bodies;
+}
+
 std::string SimulatorProcess::Tape() const {
     return ReadFile(m_stateDir + "/tape.txt");
 }

@@ -77,6 +77,8 @@ public:
     std::string OpenSession();
 
     std::vector<json> Journal() const;
+    // Request bodies as received, oldest first; recorded only when started with --record-requests.
+    std::vector<std::string> Requests() const;
     std::string Tape() const;
     std::string Log() const;
     json State() const;

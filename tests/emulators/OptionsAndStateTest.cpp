@@ -132,7 +132,22 @@ TEST(SimulatorOptions, CommandLineOverridesTheConfigurationFile) {
     EXPECT_EQ(o.markingRules[0].outcome.delayMs, 900);
     EXPECT_TRUE(o.markingRules[0].outcome.offline);
     EXPECT_EQ(o.markingRules[1].outcome.delayMs, 7) << "a rule's own delay stays";
+    EXPECT_FALSE(o.recordRequests);
     std::filesystem::remove(config);
+}
+
+TEST(SimulatorOptions, RecordsRequestsAsReceivedOnlyWhenAsked) {
+    const std::string body = "{\"command\" : \"GetDriverInfo\", \"note\":\"\\u0416 Ж\"}";
+    for (const bool record : {false, true}) {
+        SimulatorProcess sim;
+        sim.Start(
+            {.config = {},
+             .args = record ? std::vector<std::string>{"--record-requests"} : std::vector<std::string>{}});
+        DriverConnection c(sim.Port());
+        c.SendBody(body);
+        ASSERT_TRUE(c.ReadBody().has_value());
+        EXPECT_EQ(sim.Requests(), record ? std::vector<std::string>{body} : std::vector<std::string>{});
+    }
 }
 
 TEST(SimulatorText, Base64DecodingIsStrict) {
