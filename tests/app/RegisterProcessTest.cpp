@@ -23,7 +23,7 @@ void PrepareShop(RunningWorkstation& ws) {
 TEST(RegisterProcess, AtStartTheSalesScreenFindsTheRegisterAndNamesItsModelAndNumber) {
     SimulatorProcess sim;
     sim.Start();
-    RunningWorkstation ws(sim.Port());
+    RunningWorkstation ws(sim.Port(), true);
     PrepareShop(ws);
     ws.Start();
     ASSERT_FALSE(ws.SignInFirstCashier("Kl7x").isEmpty());

@@ -23,10 +23,13 @@ inline constexpr int kWindowDeadlineMs = 60000;
 
 class RunningWorkstation {
 public:
-    // No driver of its own unless a port is given: one started by the program would outlive the test.
-    explicit RunningWorkstation(quint16 driverPort = 0) {
+    // The driver the program looks for on `driverPort`. "Installed" names the real driver program,
+    // which the test must already have started there: one the workstation started itself would
+    // outlive the test. Not installed, the program never tries the register.
+    explicit RunningWorkstation(quint16 driverPort = 0, bool driverInstalled = false) {
         QSettings conf(data.File("orkal.conf"), QSettings::IniFormat);
-        conf.setValue("Driver/Program", data.File("no-driver"));
+        conf.setValue("Driver/Program", driverInstalled ? qEnvironmentVariable("ORKAL_BIN_DIR") + "/vt_inecrman"
+                                                        : data.File("no-driver"));
         if (driverPort)
             conf.setValue("Driver/Port", driverPort);
     }

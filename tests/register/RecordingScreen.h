@@ -2,6 +2,7 @@
 
 #include "register/OperationScreen.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <deque>
 

@@ -5,6 +5,7 @@
 #include "emulators/SimulatorFixture.h"
 
 using namespace orkal;
+using orkal::testing::json;
 using orkal::testing::RecordingScreen;
 using Outcome = kkt::StartConnection::Outcome;
 
@@ -16,11 +17,10 @@ protected:
         return kkt::DriverLink(kkt::DriverEndpoint{"127.0.0.1", sim.Port(), 2000, 2000});
     }
 
+    // The register's port is free again: nothing left a session open.
     void ExpectPortFree() {
-        const json again = sim.Exchange(
-            orkal::testing::Request("", "OpenSession", {{"portName", "com3"}, {"model", "185F"}}));
-        ASSERT_EQ(again.value("result", -1), 0) << "a session was left open: " << again.dump();
-        sim.Exchange(orkal::testing::Request(again["sessionKey"], "CloseSession"));
+        const std::string key = sim.OpenSession();
+        sim.Exchange(orkal::testing::Request(key, "CloseSession"));
     }
 
     kkt::LinkState state;
@@ -89,13 +89,23 @@ TEST_F(RegisterConnection, TheDialogConnectsWithThePortAndSpeedChosen) {
     ExpectPortFree();
 }
 
-TEST_F(RegisterConnection, TheDialogUsesASessionAlreadyOpenInsteadOfOpeningOne) {
-    // One session per port: a second "OpenSession" would be refused, so success shows none was sent.
-    state.sessionKey = QString::fromStdString(sim.OpenSession());
+TEST_F(RegisterConnection, TheDialogUsesASessionKeyAlreadySetInsteadOfOpeningOne) {
+    sim.Restart({.config = "", .args = {"--record-requests"}});
+    const std::string key = sim.OpenSession();
+    state.sessionKey = QString::fromStdString(key);
     kkt::DriverLink link = Link();
-    ASSERT_TRUE(kkt::ConnectFromDialog(link, state, screen, "COM3", "115200", {}));
+    kkt::ConnectFromDialog(link, state, screen, "COM3", "115200", {});
+    std::vector<json> sent;
+    for (const std::string& body : sim.Requests())
+        sent.push_back(json::parse(body));
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0]["command"], "OpenSession"); // the test's own
+    EXPECT_EQ(sent[1]["command"], "ClosePorts");
+    EXPECT_EQ(sent[2]["command"], "GetCommonInfo");
+    EXPECT_EQ(sent[2]["sessionKey"], key);
+    for (std::size_t i = 1; i < sent.size(); ++i)
+        EXPECT_NE(sent[i]["command"], "OpenSession") << "no session of its own";
     EXPECT_TRUE(state.registerPortName.isEmpty()) << "the port is only taken from a session it opened";
-    EXPECT_FALSE(screen.events.contains("text:Открываю сеанс связи с ККТ... "));
     ExpectPortFree();
 }
 

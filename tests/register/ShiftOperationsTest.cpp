@@ -5,6 +5,7 @@
 #include "emulators/SimulatorFixture.h"
 
 using namespace orkal;
+using orkal::testing::json;
 using orkal::testing::RecordingScreen;
 
 namespace {
@@ -25,11 +26,8 @@ protected:
     // The register's port is free again: nothing left a session open.
     void ExpectNoSessionLeft() {
         EXPECT_TRUE(state.sessionKey.isEmpty());
-        const json again = sim.Exchange(
-            orkal::testing::Request("", "OpenSession", {{"portName", "com3"}, {"model", "185F"}}));
-        EXPECT_EQ(again.value("result", -1), 0) << again.dump();
-        if (again.value("result", -1) == 0)
-            sim.Exchange(orkal::testing::Request(again["sessionKey"], "CloseSession"));
+        const std::string key = sim.OpenSession();
+        sim.Exchange(orkal::testing::Request(key, "CloseSession"));
     }
 
     std::unique_ptr<kkt::DriverLink> link;
@@ -86,12 +84,13 @@ TEST_F(ShiftOperations, NothingIsSentForTheServiceAccountOrAnUnconfiguredRegiste
 }
 
 TEST_F(ShiftOperations, ARegisterClockElevenMinutesAheadAsksAndOpensASecondSession) {
-    sim.Restart({.config = "", .args = {"--clock-offset", "660"}});
+    // 11.5 minutes: the register's clock has whole seconds, ours has fractions.
+    sim.Restart({.config = "", .args = {"--clock-offset", "690"}});
     link = std::make_unique<kkt::DriverLink>(kkt::DriverEndpoint{"127.0.0.1", sim.Port(), 2000, 2000});
     auto c = Context();
-
     kkt::OpenShift(c, {"Кассир", ""}); // answered No
-    EXPECT_TRUE(screen.events.contains(QString("ask:") + kkt::kClockDifferenceQuestion));
+    EXPECT_TRUE(screen.events.contains(QString("ask:") + kkt::kClockDifferenceQuestion))
+        << screen.events.join("\n").toStdString();
     EXPECT_TRUE(sim.Journal().empty());
     ExpectNoSessionLeft();
 
@@ -101,8 +100,8 @@ TEST_F(ShiftOperations, ARegisterClockElevenMinutesAheadAsksAndOpensASecondSessi
     EXPECT_TRUE(screen.events.contains("progress:Открытие смены|Выполняю операцию. Ждите..."));
     ExpectNoSessionLeft();
 
-    // Ten minutes and 59 seconds still count as ten.
-    now = QDateTime::currentDateTime().addSecs(660 - 59);
+    // Ten minutes and 58 to 59 seconds still count as ten.
+    now = QDateTime::currentDateTime().addSecs(690 - 659);
     screen.events.clear();
     kkt::CloseShift(c, {"Кассир", ""});
     EXPECT_FALSE(screen.events.join("\n").contains("ask:"));
