@@ -2,7 +2,6 @@
 
 #include "admin/uAuthor.h"
 #include "app/Registration_Mode.h"
-#include "register/RegisterCore.h"
 #include "app/ServiceDefinitions.h"
 #include "db/uDataModule.h"
 #include "marking/MarkTypes.h"
@@ -12,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/firebird/FbEngine.h"
+#include "register/RegisterCore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +37,8 @@ Workstation::StartResult Workstation::Start() {
         return StartResult::AlreadyRunning; // the running instance comes forward
 
     const db::DatabaseSettings databaseSettings = db::DatabaseSettings::Load(dataFolder);
-    const DriverServiceSettings driverSettings = DriverServiceSettings::Load(dataFolder, platform::ProgramFolder());
+    const DriverServiceSettings driverSettings =
+        DriverServiceSettings::Load(dataFolder, platform::ProgramFolder());
     RegisterWorkstationServices(databaseSettings, driverSettings);
     if (!platform::ServiceExists(kDatabaseServiceName)) {
         platform::ShowError(kNoDatabaseServiceMessage);

@@ -2,11 +2,11 @@
 
 #include "db/OptionNames.h"
 #include "db/uDataModule.h"
+#include "platform/AppPaths.h"
 #include "platform/EventLog.h"
 #include "platform/EventWait.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SerialPorts.h"
-#include "platform/AppPaths.h"
 #include "register/ConnectionWorker.h"
 #include "register/RegisterConnection.h"
 #include "register/ShiftOperations.h"
@@ -20,8 +20,8 @@
 
 namespace orkal::app {
 
-SalesScreenRegister::SalesScreenRegister(SalesScreenView& view, sale::SalesScreenState& state, QWidget& window,
-                                         Environment env)
+SalesScreenRegister::SalesScreenRegister(SalesScreenView& view, sale::SalesScreenState& state,
+                                         QWidget& window, Environment env)
     : QObject(&window), m_view(view), m_state(state), m_window(window), m_env(std::move(env)) {
     connect(m_view.M_KKT_ON, &QAction::triggered, this, &SalesScreenRegister::ConnectFromMenu);
     connect(m_view.M_OpenSession, &QAction::triggered, this, &SalesScreenRegister::OpenShift);
@@ -35,7 +35,9 @@ SalesScreenRegister::~SalesScreenRegister() {
         delete m_progress.data();
 }
 
-bool SalesScreenRegister::Connected() const { return m_env.core && m_env.core->state.registerConnected; }
+bool SalesScreenRegister::Connected() const {
+    return m_env.core && m_env.core->state.registerConnected;
+}
 
 QString SalesScreenRegister::Option(const char* name) const {
     return m_env.dataModule ? m_env.dataModule->GetOptionOrDefault(name) : QString();
@@ -78,7 +80,8 @@ void SalesScreenRegister::ConnectFromMenu() {
     kkt::RegisterCore& core = *m_env.core;
     const auto log = LogOption();
     const bool connected = kkt::TfmConnectKKT::Run(
-        platform::SerialPorts(platform::DataFolder()), {Option(db::option::kPort), Option(db::option::kBaudRate)},
+        platform::SerialPorts(platform::DataFolder()),
+        {Option(db::option::kPort), Option(db::option::kBaudRate)},
         [&](const QString& port, const QString& baudRate) {
             return kkt::ConnectFromDialog(core.link, core.state, *this, port, baudRate, log);
         },
@@ -87,8 +90,7 @@ void SalesScreenRegister::ConnectFromMenu() {
         kkt::EndDialogConnection(core.link, core.state);
 }
 
-template <class Operation>
-void SalesScreenRegister::RunShiftOperation(Operation&& operation) {
+template <class Operation> void SalesScreenRegister::RunShiftOperation(Operation&& operation) {
     if (!m_env.core)
         return;
     kkt::RegisterCore& core = *m_env.core;
@@ -142,7 +144,9 @@ void SalesScreenRegister::SetProgressText(const QString& text) {
         m_progress->SetStepText(text);
 }
 
-bool SalesScreenRegister::ProgressShown() const { return m_progress && m_progress->isVisible(); }
+bool SalesScreenRegister::ProgressShown() const {
+    return m_progress && m_progress->isVisible();
+}
 
 void SalesScreenRegister::CloseProgress() {
     if (!m_progress || !m_progress->isVisible())
@@ -151,9 +155,13 @@ void SalesScreenRegister::CloseProgress() {
     platform::WaitFor(m_progress->ProgressWindowClosed());
 }
 
-void SalesScreenRegister::ShowError(const QString& text) { platform::ShowError(text); }
+void SalesScreenRegister::ShowError(const QString& text) {
+    platform::ShowError(text);
+}
 
-bool SalesScreenRegister::AskYesNo(const QString& text) { return platform::AskYesNo(text); }
+bool SalesScreenRegister::AskYesNo(const QString& text) {
+    return platform::AskYesNo(text);
+}
 
 void SalesScreenRegister::SetRegisterLabel(const QString& text) {
     m_view.lblKKT->setText(text);

@@ -29,11 +29,12 @@ public:
         kkt::RegisterCore* core = nullptr;
         std::function<bool()> driverServiceExists = [] { return false; };
         std::function<bool()> driverServiceRunning = [] { return false; };
-        QString programFolder; // the driver's log goes there when asked for
+        QString programFolder;                       // the driver's log goes there when asked for
         std::function<void()> menusRestored = [] {}; // after the start-up connection: rights and lock again
     };
 
-    SalesScreenRegister(SalesScreenView& view, sale::SalesScreenState& state, QWidget& window, Environment env);
+    SalesScreenRegister(SalesScreenView& view, sale::SalesScreenState& state, QWidget& window,
+                        Environment env);
     ~SalesScreenRegister() override;
 
     bool Connected() const;
@@ -49,8 +50,7 @@ private:
     QString Option(const char* name) const;
     kkt::request::DriverLogOption LogOption() const;
     void SetStartMenusEnabled(bool enabled);
-    template <class Operation>
-    void RunShiftOperation(Operation&& operation);
+    template <class Operation> void RunShiftOperation(Operation&& operation);
 
     // What the operations show.
     void ShowProgress(const QString& caption, const QString& text) override;

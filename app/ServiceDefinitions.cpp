@@ -17,8 +17,9 @@ DriverServiceSettings DriverServiceSettings::Load(const QString& dataFolder, con
     if (port > 0 && port <= 65535)
         s.port = quint16(port);
     const QString stateFolder = QDir(dataFolder).filePath("register");
-    s.arguments = conf.value("Driver/Arguments", QStringList{"--port", QString::number(s.port), "--state", stateFolder})
-                      .toStringList();
+    s.arguments =
+        conf.value("Driver/Arguments", QStringList{"--port", QString::number(s.port), "--state", stateFolder})
+            .toStringList();
     return s;
 }
 

@@ -14,8 +14,8 @@ inline constexpr quint16 kDriverPort = 50009;
 // Where the driver service program is, where it listens and how it is started; from
 // "orkal.conf" [Driver] (Program, Port, Arguments).
 struct DriverServiceSettings {
-    QString program;           // default: vt_inecrman beside orkal
-    QStringList arguments;     // default: its port and its state folder under the data folder
+    QString program;            // default: vt_inecrman beside orkal
+    QStringList arguments;      // default: its port and its state folder under the data folder
     quint16 port = kDriverPort; // where the driver listens on this machine
     static DriverServiceSettings Load(const QString& dataFolder, const QString& programFolder);
 };

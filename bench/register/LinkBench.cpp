@@ -4,7 +4,9 @@
 // Each benchmark repeats 10 times and reports the median of the repetitions.
 #include "emulators/DriverSimulator.h"
 #include "register/LinkOperations.h"
+#include "register/ShiftOperations.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,58 @@ void BM_OpenAndCloseSession(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_OpenAndCloseSession)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// What shows nothing: the shift operations timed without windows.
+class SilentScreen final : public OperationScreen {
+public:
+    void ShowProgress(const QString&, const QString&) override { m_shown = true; }
+    void SetProgressText(const QString&) override {}
+    bool ProgressShown() const override { return m_shown; }
+    void CloseProgress() override { m_shown = false; }
+    void ShowError(const QString& text) override { errors << text; }
+    bool AskYesNo(const QString&) override { return true; }
+    void SetRegisterLabel(const QString&) override {}
+    QStringList errors;
+
+private:
+    bool m_shown = false;
+};
+
+// Opening the shift, the X-report and closing the shift with the Z-report, each a whole
+// operation (its own session, the clock check, "ClosePorts"), timed one by one.
+void BM_ShiftCycle(benchmark::State& st) {
+    DriverLink link(Endpoint());
+    LinkState state;
+    state.registerPortName = "COM3";
+    state.registerBaudRate = "115200";
+    SilentScreen screen;
+    NoHeldSession held;
+    ShiftContext c{link, state, screen, held, {}};
+    const ShiftCashier cashier{"Зайцева Н.В.", "123456789012"};
+    double openMs = 0, xMs = 0, zMs = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        OpenShift(c, cashier);
+        openMs += t.nsecsElapsed() / 1e6;
+        t.restart();
+        PrintXReport(c);
+        xMs += t.nsecsElapsed() / 1e6;
+        t.restart();
+        CloseShift(c, cashier);
+        zMs += t.nsecsElapsed() / 1e6;
+    }
+    if (!screen.errors.isEmpty())
+        st.SkipWithError(screen.errors.first().toStdString().c_str());
+    st.counters["open_ms"] = benchmark::Counter(openMs, benchmark::Counter::kAvgIterations);
+    st.counters["x_ms"] = benchmark::Counter(xMs, benchmark::Counter::kAvgIterations);
+    st.counters["z_ms"] = benchmark::Counter(zMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ShiftCycle)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

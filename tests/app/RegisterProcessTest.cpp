@@ -52,6 +52,7 @@ TEST(RegisterProcess, WithoutTheDriverNoConnectionIsTriedAndTheSalesScreenWorks)
     EXPECT_FALSE(ws.DayLog().contains("ККТ:")) << ws.DayLog().toStdString();
     ASSERT_TRUE(ws.display.Focus(screen));
     ASSERT_TRUE(ws.display.Key("Pause"));
-    EXPECT_FALSE(ws.display.WaitForWindow("^РАБОЧЕЕ МЕСТО ЗАБЛОКИРОВАНО$", 10000).isEmpty()) << "the screen answers keys";
+    EXPECT_FALSE(ws.display.WaitForWindow("^РАБОЧЕЕ МЕСТО ЗАБЛОКИРОВАНО$", 10000).isEmpty())
+        << "the screen answers keys";
     EXPECT_TRUE(ws.StopBySignal());
 }

@@ -28,8 +28,9 @@ public:
     // outlive the test. Not installed, the program never tries the register.
     explicit RunningWorkstation(quint16 driverPort = 0, bool driverInstalled = false) {
         QSettings conf(data.File("orkal.conf"), QSettings::IniFormat);
-        conf.setValue("Driver/Program", driverInstalled ? qEnvironmentVariable("ORKAL_BIN_DIR") + "/vt_inecrman"
-                                                        : data.File("no-driver"));
+        conf.setValue("Driver/Program", driverInstalled
+                                            ? qEnvironmentVariable("ORKAL_BIN_DIR") + "/vt_inecrman"
+                                            : data.File("no-driver"));
         if (driverPort)
             conf.setValue("Driver/Port", driverPort);
     }
@@ -43,8 +44,7 @@ public:
     db::DatabaseSettings Database() const { return db::DatabaseSettings::Load(data.Path()); }
 
     // Runs `fill` on the workstation's database before it starts (the program must not run yet).
-    template <class Fill>
-    void PrepareDatabase(Fill&& fill) {
+    template <class Fill> void PrepareDatabase(Fill&& fill) {
         db::TDataModule1 module(Database());
         QString error;
         ASSERT_TRUE(module.Connect(&error)) << error.toStdString();

@@ -14,17 +14,20 @@ TEST(SalesScreenProcess, ACashierLogsInWithNameAndPasswordThenPauseLocksAndAStop
     int cashierId = 0;
     // A shop upgraded from an old version: its cashier's password is still plain text.
     ws.PrepareDatabase([&](orkal::db::TDataModule1& module) {
-        cashierId = orkal::db::SaveUser(module.Main(), 0, {"Иванова Анна", "", "Продавец", "", "кассир"}, "Kl7x");
+        cashierId =
+            orkal::db::SaveUser(module.Main(), 0, {"Иванова Анна", "", "Продавец", "", "кассир"}, "Kl7x");
     });
     ws.Start();
     const QString screen = ws.SignInFirstCashier("Kl7x");
     ASSERT_FALSE(screen.isEmpty());
-    EXPECT_TRUE(ws.display.WaitForNoWindow(orkal::testing::kLoginWindow, 10000)) << "the login window stays up";
+    EXPECT_TRUE(ws.display.WaitForNoWindow(orkal::testing::kLoginWindow, 10000))
+        << "the login window stays up";
     EXPECT_TRUE(ws.display.VisibleWindows(kLockBanner).isEmpty());
 
     ASSERT_TRUE(ws.display.Focus(screen));
     ASSERT_TRUE(ws.display.Key("Pause"));
-    EXPECT_FALSE(ws.display.WaitForWindow(kLockBanner, 10000).isEmpty()) << "Pause did not lock the workplace";
+    EXPECT_FALSE(ws.display.WaitForWindow(kLockBanner, 10000).isEmpty())
+        << "Pause did not lock the workplace";
     EXPECT_TRUE(ws.StopBySignal()) << "SIGTERM must end the program with 0";
 
     // The day log names the cashier the sales screen opened for.
