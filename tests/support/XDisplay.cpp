@@ -64,8 +64,10 @@ bool XDisplay::Start(Transport transport) {
         m_problem += "cannot write the cookie file\n";
         return false;
     }
-    QStringList arguments{
-        "-displayfd", "1", "-screen", "0", "1280x800x24", "-auth", m_folder.filePath("Xauthority")};
+    // -noreset: by default the server starts over whenever its last client leaves, and a client
+    // connecting just then (the program, while the test's xdotool polls come and go) is refused.
+    QStringList arguments{"-displayfd", "1",           "-noreset", "-screen",
+                          "0",          "1280x800x24", "-auth",    m_folder.filePath("Xauthority")};
     arguments << (transport == Transport::kLocal ? QStringList{"-nolisten", "tcp"}
                                                  : QStringList{"-listen", "tcp"});
     // The server picks a free display number itself and writes it once it accepts connections,
