@@ -61,6 +61,10 @@ Workstation::StartResult Workstation::Start() {
     env.driverServiceRunning = [] { return platform::EnsureServiceRunning(kDriverServiceName); };
     env.driverServiceExists = [] { return platform::ServiceExists(kDriverServiceName); };
     env.registerCore = m_register.get();
+    // A session a marking check holds is ended before the program goes.
+    env.beforeTerminate = [core = m_register.get()] {
+        kkt::EndHeldSession(core->flags, core->link, core->state);
+    };
     env.programFolder = platform::ProgramFolder();
     env.markTypeName = [](int code) {
         const auto name = marking::MarkTypeDisplayName(code);

@@ -94,7 +94,7 @@ template <class Operation> void SalesScreenRegister::RunShiftOperation(Operation
     if (!m_env.core)
         return;
     kkt::RegisterCore& core = *m_env.core;
-    kkt::ShiftContext context{core.link, core.state, *this, *core.held, LogOption()};
+    kkt::ShiftContext context{core.link, core.state, *this, core.held, LogOption()};
     operation(context);
 }
 

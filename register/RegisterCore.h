@@ -1,8 +1,9 @@
 #pragma once
 
 #include "register/DriverLink.h"
+#include "register/HeldSessionFlags.h"
 #include "register/LinkOperations.h"
-#include "register/OperationScreen.h"
+#include "register/SessionWorkers.h"
 
 namespace orkal::kkt {
 
@@ -10,15 +11,16 @@ namespace orkal::kkt {
 // link state and the session a marking check may hold. Owned by the program for its whole life
 // and used from the main thread only; workers make their own links.
 struct RegisterCore {
-    explicit RegisterCore(DriverEndpoint driver = {}) : endpoint(driver), link(driver) {}
+    explicit RegisterCore(DriverEndpoint driver = {})
+        : endpoint(driver), link(driver), held(flags, state, WorkerOptions{driver}) {}
     RegisterCore(const RegisterCore&) = delete;
     RegisterCore& operator=(const RegisterCore&) = delete;
 
     DriverEndpoint endpoint;
     DriverLink link;
     LinkState state;
-    NoHeldSession noHeldSession;
-    HeldSession* held = &noHeldSession;
+    SessionFlags flags;
+    HeldSessionFlags held;
 };
 
 } // namespace orkal::kkt

@@ -3,6 +3,7 @@
 
 #include "RecordingScreen.h"
 #include "emulators/SimulatorFixture.h"
+#include "register/HeldSessionFlags.h"
 
 using namespace orkal;
 using orkal::testing::json;
@@ -186,6 +187,46 @@ TEST_F(ShiftOperations, NoDriverGivesTheConnectionFailureAndTheWindowGoesOn) {
     kkt::PrintXReport(c);
     ASSERT_EQ(screen.Errors().size(), 2) << screen.events.join("\n").toStdString();
     EXPECT_FALSE(screen.errorWhileProgressShown);
+}
+
+} // namespace
+
+namespace {
+
+// A marking-code check holds a session: the Z- and X-reports take it over instead of opening one,
+// and give it back to a new hold worker afterwards.
+TEST_F(ShiftOperations, AHeldSessionIsTakenOverAndGivenBackByTheReports) {
+    sim.Restart({.config = "", .args = {"--record-requests"}});
+    link = std::make_unique<kkt::DriverLink>(kkt::DriverEndpoint{"127.0.0.1", sim.Port(), 2000, 2000});
+    kkt::SessionFlags flags;
+    const kkt::WorkerOptions options{link->Endpoint(), 50, 50};
+    kkt::HeldSessionFlags heldSession(flags, state, options);
+    kkt::SendOpenSession(*link, state, "com3", "115200", {});
+    ASSERT_EQ(state.lastResult, 0);
+    ASSERT_EQ(kkt::AnswerResult(
+                  link->ExchangeOnNewConnection(kkt::request::OpenShift(state.sessionKey, "Кассир", ""))),
+              0);
+    flags.sessionHeld = true;
+    kkt::StartSessionHoldWorker(flags, state.sessionKey, options);
+    const QString heldKey = state.sessionKey;
+
+    kkt::ShiftContext c{*link, state, screen, heldSession, {}, [this] { return now; }};
+    kkt::PrintXReport(c);
+    kkt::CloseShift(c, {"Кассир", ""});
+    EXPECT_TRUE(screen.Errors().isEmpty()) << screen.events.join("\n").toStdString();
+    EXPECT_TRUE(flags.sessionHeld) << "the session is still held";
+    EXPECT_EQ(state.sessionKey, heldKey);
+    EXPECT_FALSE(flags.holdFinished.IsSet()) << "a hold worker runs again";
+
+    int opened = 0;
+    for (const std::string& body : sim.Requests())
+        opened += json::parse(body)["command"] == "OpenSession";
+    EXPECT_EQ(opened, 1) << "only the marking check's own session";
+    EXPECT_EQ(sim.Journal().back()["doc"], "shiftClose");
+    EXPECT_NE(sim.Tape().find("X-ОТЧЕТ"), std::string::npos);
+
+    kkt::EndHeldSession(flags, *link, state);
+    ExpectNoSessionLeft();
 }
 
 } // namespace
