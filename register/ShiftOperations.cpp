@@ -71,13 +71,14 @@ qint64 WholeMinutesApart(const QDateTime& a, const QDateTime& b) {
     return qAbs(a.secsTo(b)) / 60;
 }
 
-void OpenShift(ShiftContext& c, const ShiftCashier& cashier) {
+bool OpenShift(ShiftContext& c, const ShiftCashier& cashier) {
+    bool accepted = false;
     if (!cashier.IsValid()) {
         c.screen.ShowError(kInvalidCashierText);
-        return;
+        return false;
     }
     if (!c.state.IsConfigured())
-        return;
+        return false;
     bool sessionOpen = false;
     bool tookOver = false; // opening a shift never takes a held session over
     Guarded(c, sessionOpen, tookOver, [&] {
@@ -139,20 +140,23 @@ void OpenShift(ShiftContext& c, const ShiftCashier& cashier) {
         sessionOpen = false;
         c.screen.CloseProgress();
         const int result = ResultOf(answer);
+        accepted = result == 0;
         if (result != 0)
             c.screen.ShowError("При выполнении операции ''Открытие смены'' произошла ошибка.     "
                                "\r\n\r\nОтвет драйвера:\r\n" +
                                DriverErrorLine(result, Description(answer)) + "     ");
     });
+    return accepted;
 }
 
-void CloseShift(ShiftContext& c, const ShiftCashier& cashier) {
+bool CloseShift(ShiftContext& c, const ShiftCashier& cashier) {
+    bool accepted = false;
     if (!cashier.IsValid()) {
         c.screen.ShowError(kInvalidCashierText);
-        return;
+        return false;
     }
     if (!c.state.IsConfigured())
-        return;
+        return false;
     bool sessionOpen = false;
     bool tookOver = false;
     Guarded(c, sessionOpen, tookOver, [&] {
@@ -194,6 +198,7 @@ void CloseShift(ShiftContext& c, const ShiftCashier& cashier) {
             request::CloseShift(c.state.sessionKey, cashier.name, cashier.inn));
         c.screen.CloseProgress();
         const int result = ResultOf(answer);
+        accepted = result == 0;
         if (result != 0)
             c.screen.ShowError(
                 "При выполнении операции ''Закрытие смены'' произошла ошибка.     \r\nОтвет драйвера: \r\n " +
@@ -206,12 +211,14 @@ void CloseShift(ShiftContext& c, const ShiftCashier& cashier) {
         }
         sessionOpen = false;
     });
+    return accepted;
 }
 
-void PrintXReport(ShiftContext& c) {
+bool PrintXReport(ShiftContext& c) {
+    bool accepted = false;
     if (!c.state.IsConfigured()) {
         c.screen.ShowError(kRegisterNotConnectedText);
-        return;
+        return false;
     }
     bool sessionOpen = false;
     bool tookOver = false;
@@ -241,6 +248,7 @@ void PrintXReport(ShiftContext& c) {
             c.screen.SetProgressText("Выполняю печать Х-отчета. Ждите...");
         const QString answer = c.link.Exchange(request::PrintXReport(c.state.sessionKey));
         const int result = ResultOf(answer);
+        accepted = result == 0;
         if (result != 0) {
             c.screen.CloseProgress();
             c.screen.ShowError(
@@ -257,6 +265,7 @@ void PrintXReport(ShiftContext& c) {
         }
         sessionOpen = false;
     });
+    return accepted;
 }
 
 } // namespace orkal::kkt

@@ -33,10 +33,11 @@ inline constexpr const char* kClockDifferenceQuestion =
     "Дата/время в ПК и в ККТ расходятся более чем на 10 минут!     \r\n\r\nВсё равно открыть смену? ";
 
 // "Открыть смену ", "Закрыть смену" (Z-report) and "X-отчет суточный". Each ends with no driver
-// session left open (or the held one given back), whatever failed on the way.
-void OpenShift(ShiftContext& c, const ShiftCashier& cashier);
-void CloseShift(ShiftContext& c, const ShiftCashier& cashier);
-void PrintXReport(ShiftContext& c);
+// session left open (or the held one given back), whatever failed on the way; true when the
+// register carried the operation out.
+bool OpenShift(ShiftContext& c, const ShiftCashier& cashier);
+bool CloseShift(ShiftContext& c, const ShiftCashier& cashier);
+bool PrintXReport(ShiftContext& c);
 
 // Whole minutes between the two clocks, either way round.
 qint64 WholeMinutesApart(const QDateTime& a, const QDateTime& b);

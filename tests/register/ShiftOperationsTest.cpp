@@ -40,15 +40,15 @@ protected:
 
 TEST_F(ShiftOperations, TheShiftOpensAndClosesInTheCashiersNameAndTheXReportPrints) {
     auto c = Context();
-    kkt::OpenShift(c, {"Зайцева Н.В.", "123456789012"});
+    EXPECT_TRUE(kkt::OpenShift(c, {"Зайцева Н.В.", "123456789012"}));
     EXPECT_TRUE(screen.Errors().isEmpty()) << screen.events.join("\n").toStdString();
     ExpectNoSessionLeft();
 
-    kkt::PrintXReport(c);
+    EXPECT_TRUE(kkt::PrintXReport(c));
     EXPECT_TRUE(screen.Errors().isEmpty()) << screen.events.join("\n").toStdString();
     ExpectNoSessionLeft();
 
-    kkt::CloseShift(c, {"Петров П.П.", ""});
+    EXPECT_TRUE(kkt::CloseShift(c, {"Петров П.П.", ""}));
     EXPECT_TRUE(screen.Errors().isEmpty()) << screen.events.join("\n").toStdString();
     ExpectNoSessionLeft();
 
@@ -131,7 +131,7 @@ protected:
 
 TEST_P(ShiftFaults, EndWithTheMessageAndNoSessionLeftOpen) {
     auto c = Context();
-    kkt::OpenShift(c, {"Кассир", ""});
+    EXPECT_FALSE(kkt::OpenShift(c, {"Кассир", ""})) << "a failure is never reported as done";
     const QStringList errors = screen.Errors();
     ASSERT_EQ(errors.size(), 1) << screen.events.join("\n").toStdString();
     EXPECT_TRUE(errors[0].startsWith(QString::fromUtf8(GetParam().errorStart))) << errors[0].toStdString();
