@@ -30,6 +30,7 @@ public:
     bool Collecting() const { return m_collecting; }
     const QString& TypedText() const { return m_typed; }
     const QString& LatinText() const { return m_latin; }
+    std::int64_t LastTypedMs() const { return m_lastMs; }
 
 private:
     void Clear();
