@@ -7,10 +7,14 @@
 #include "app/uLockedMessage.h"
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/MessageBoxes.h"
+#include "sale/EntryLine.h"
 #include "sale/RegisterMenuRules.h"
 #include "sale/SalesScreenKeys.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,9 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace orkal::app {
@@ -99,6 +106,13 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     connect(m_clock, &QTimer::timeout, this, &TfmReg::UpdateClock);
     m_clock->start();
     UpdateClock();
+
+    m_keyTimer = new QTimer(this);
+    m_keyTimer->setObjectName("Timer2");
+    m_keyTimer->setSingleShot(true);
+    m_keyTimer->setTimerType(Qt::PreciseTimer);
+    m_keyTimer->setInterval(int(sale::ScannerInput::kGapMs));
+    connect(m_keyTimer, &QTimer::timeout, this, &TfmReg::KeyPause);
 
     // The screen sees every key before its controls do.
     qApp->installEventFilter(this);
@@ -407,11 +421,75 @@ void TfmReg::MoveCurrentRow(int delta) {
     grid->setCurrentCell(row, std::max(0, grid->currentColumn()));
 }
 
+namespace {
+
+// Controls that edit their own text: a character typed there is theirs too.
+bool EditsText(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+} // namespace
+
+// Every character typed outside the return field goes into the scanner buffers and restarts
+// Timer2; true when one was taken.
+bool TfmReg::TakeTypedCharacter(QKeyEvent* key) {
+    if (key == m_lastTypedEvent)
+        return true;
+    const QString text = key->text();
+    if (text.size() != 1 || !text[0].isPrint() || focusWidget() == m_view.edFPD ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    m_lastTypedEvent = key;
+    m_scanner.Typed(text[0], platform::CurrentKeyboardLayout(), m_env.keyClockMs());
+    m_keyTimer->start(int(sale::ScannerInput::kGapMs));
+    ShowScannerBuffers();
+    return true;
+}
+
+void TfmReg::KeyPause() {
+    if (auto entry = m_scanner.Idle(m_env.keyClockMs(), m_view.lblVvod->text())) {
+        m_view.lblVvod->setText(*entry);
+        ShowScannerBuffers();
+    } else if (m_scanner.Collecting()) {
+        // The timer came early by the clock of the screen: wait for the rest of the pause.
+        m_keyTimer->start(int(std::clamp<std::int64_t>(sale::ScannerInput::kGapMs -
+                                                           (m_env.keyClockMs() - m_scanner.LastTypedMs()),
+                                                       1, sale::ScannerInput::kGapMs)));
+    }
+}
+
+void TfmReg::ShowScannerBuffers() {
+    m_view.lblVvodBegin->setText(m_scanner.TypedText());
+    m_view.lblVvodBeginEng->setText(m_scanner.LatinText());
+}
+
+// Enter ends a scan while characters are still coming; otherwise it never clicks a button.
+bool TfmReg::HandleEnter(QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (auto scan = m_scanner.Enter(m_env.keyClockMs())) {
+        m_keyTimer->stop();
+        ShowScannerBuffers();
+        if (m_env.scanned)
+            m_env.scanned(*scan);
+        return true;
+    }
+    return qobject_cast<QAbstractButton*>(focusWidget()) != nullptr;
+}
+
 bool TfmReg::HandleKey(QKeyEvent* key) {
-    const sale::KeyContext context{m_core.state.IsWorkplaceLocked(), m_view.edFPD->hasFocus()};
+    if (HandleEnter(key))
+        return true;
+    const bool typed = TakeTypedCharacter(key);
+    // The focus inside this window: keys of the on-screen numeric keyboard come while it is active.
+    const sale::KeyContext context{m_core.state.IsWorkplaceLocked(), focusWidget() == m_view.edFPD};
     switch (sale::SalesScreenKeyCommand(key->key(), key->modifiers(), context)) {
     case sale::KeyCommand::PassOn:
-        return false;
+        // A typed character belongs to the entry line, unless a text field edits it as well.
+        return typed && !EditsText(focusWidget());
     case sale::KeyCommand::Swallow:
         return true;
     case sale::KeyCommand::LockWorkplace:
@@ -419,6 +497,9 @@ bool TfmReg::HandleKey(QKeyEvent* key) {
         return true;
     case sale::KeyCommand::ClearEntryLine:
         m_view.lblVvod->clear();
+        return true;
+    case sale::KeyCommand::RemoveLastEntryCharacter:
+        m_view.lblVvod->setText(sale::RemoveLastEntryCharacter(m_view.lblVvod->text()));
         return true;
     case sale::KeyCommand::PreviousRow:
         MoveCurrentRow(-1);
@@ -431,6 +512,8 @@ bool TfmReg::HandleKey(QKeyEvent* key) {
 }
 
 bool TfmReg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride)
+        m_lastTypedEvent = nullptr; // a new key
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
         return HandleKey(static_cast<QKeyEvent*>(event));

@@ -5,10 +5,13 @@
 #include "app/SalesScreenView.h"
 #include "app/uLockedMessage.h"
 #include "sale/SaleCore.h"
+#include "sale/ScannerInput.h"
 #include "sale/UserRights.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -38,6 +41,14 @@ struct SalesScreenEnvironment {
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};
     std::function<void()> terminate; // default: quit the application
+    // A barcode the scanner typed (in Latin characters), taken when Enter ends fast input.
+    std::function<void(const QString& barcode)> scanned;
+    // Milliseconds of a steady clock: how the screen tells a scanner from a person.
+    std::function<std::int64_t()> keyClockMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 };
 
 // The sales screen: a single long-lived window that shows the sales-screen state and the open
@@ -87,6 +98,10 @@ private:
     void FirstShow();
     void ApplyStartSettings(const StartSettings& s);
     bool HandleKey(QKeyEvent* key);
+    bool TakeTypedCharacter(QKeyEvent* key);
+    bool HandleEnter(QKeyEvent* key);
+    void KeyPause();
+    void ShowScannerBuffers();
     void MoveCurrentRow(int delta);
 
     SalesScreenEnvironment m_env;
@@ -94,6 +109,9 @@ private:
     SalesScreenView m_view;
     std::unique_ptr<ReceiptScreen> m_receipt;
     QTimer* m_clock = nullptr;
+    sale::ScannerInput m_scanner;
+    QTimer* m_keyTimer = nullptr;             // Timer2: 100 ms after the last typed character
+    const QEvent* m_lastTypedEvent = nullptr; // a key event goes up the parents: take it once
     QPointer<TfmLockedMessage> m_lockBanner;
     SalesScreenRegister* m_register = nullptr; // a child of the window
     bool m_firstShowDone = false;

@@ -10,6 +10,10 @@ KeyCommand SalesScreenKeyCommand(int key, Qt::KeyboardModifiers modifiers, const
         if (modifiers == Qt::NoModifier && !context.returnFieldFocused)
             return KeyCommand::ClearEntryLine;
         break;
+    case Qt::Key_Backspace:
+        if (!context.workplaceLocked && modifiers == Qt::NoModifier && !context.returnFieldFocused)
+            return KeyCommand::RemoveLastEntryCharacter;
+        break;
     case Qt::Key_Up:
         if (context.workplaceLocked)
             return KeyCommand::PreviousRow;

@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 libgl1-mesa-dev libx11-dev
   firebird3.0-server-core firebird3.0-common firebird3.0-utils firebird-dev libfbclient2
   libcurl4-openssl-dev libssl-dev openssl libcpp-httplib-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libgmp-dev
-  xvfb xauth xdotool fonts-dejavu-core poppler-utils imagemagick socat
+  xvfb xauth xdotool x11-xkb-utils fonts-dejavu-core poppler-utils imagemagick socat
 )
 
 missing=()
