@@ -1,5 +1,6 @@
 #include "app/Registration_Mode.h"
 
+#include "admin/CashierLogin.h"
 #include "admin/uReAuthor.h"
 #include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
@@ -464,6 +465,18 @@ void TfmReg::ShowScannerBuffers() {
     m_view.lblVvodBeginEng->setText(m_scanner.LatinText());
 }
 
+// A locked workplace takes a scan only as a cashier's card; an open one hands it on.
+void TfmReg::Scanned(const QString& code) {
+    if (m_core.state.IsWorkplaceLocked()) {
+        m_view.lblVvod->clear();
+        if (m_env.dataModule)
+            admin::CardLoginOnSalesScreen(m_core.state, m_env.dataModule->Main(), code, true);
+        return;
+    }
+    if (m_env.scanned)
+        m_env.scanned(code);
+}
+
 // Enter ends a scan while characters are still coming; otherwise it never clicks a button.
 bool TfmReg::HandleEnter(QKeyEvent* key) {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
@@ -473,8 +486,7 @@ bool TfmReg::HandleEnter(QKeyEvent* key) {
     if (auto scan = m_scanner.Enter(m_env.keyClockMs())) {
         m_keyTimer->stop();
         ShowScannerBuffers();
-        if (m_env.scanned)
-            m_env.scanned(*scan);
+        Scanned(*scan);
         return true;
     }
     return qobject_cast<QAbstractButton*>(focusWidget()) != nullptr;

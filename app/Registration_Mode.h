@@ -41,7 +41,8 @@ struct SalesScreenEnvironment {
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};
     std::function<void()> terminate; // default: quit the application
-    // A barcode the scanner typed (in Latin characters), taken when Enter ends fast input.
+    // A barcode the scanner typed (in Latin characters) on the open sales screen, taken when Enter
+    // ends fast input; a locked screen takes a scan only as a cashier's card.
     std::function<void(const QString& barcode)> scanned;
     // Milliseconds of a steady clock: how the screen tells a scanner from a person.
     std::function<std::int64_t()> keyClockMs = [] {
@@ -100,6 +101,7 @@ private:
     bool HandleKey(QKeyEvent* key);
     bool TakeTypedCharacter(QKeyEvent* key);
     bool HandleEnter(QKeyEvent* key);
+    void Scanned(const QString& code);
     void KeyPause();
     void ShowScannerBuffers();
     void MoveCurrentRow(int delta);

@@ -146,3 +146,27 @@ TEST_F(ScannerEntry, TheReturnFieldKeepsItsCharacters) {
     EXPECT_TRUE(s.View().lblVvodBegin->text().isEmpty());
     EXPECT_FALSE(s.findChild<QTimer*>("Timer2")->isActive());
 }
+
+// A locked workplace takes a scan only as a cashier's card: a card unlocks in that cashier's name,
+// anything else changes nothing, and the goods never hear of it.
+TEST_F(ScannerEntry, ALockedScreenTakesAScanOnlyAsACashiersCard) {
+    Exec("INSERT INTO USERS (USER_FIO, USER_POST, USER_PASSWORD, USER_BARCODE, USER_RIGHTS) VALUES (?, ?, ?, "
+         "?, ?)",
+         {"Петрова О.", "Старший кассир", "x", "2000000012345", "кассир"});
+    auto& s = ShowScreen();
+    QWidget* grid = s.View().GoodsGrid;
+    s.LockWorkplace();
+    ASSERT_TRUE(core.state.IsWorkplaceLocked());
+
+    TypeText(grid, "4600000000084", 5);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(core.state.IsWorkplaceLocked()) << "a good's barcode is no card";
+
+    TypeText(grid, "2000000012345", 5);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(core.state.IsWorkplaceLocked());
+    EXPECT_EQ(core.state.Cashier().name, "Петрова О.");
+    EXPECT_EQ(s.View().Label4->text(), "  Старший кассир : ");
+    EXPECT_TRUE(s.View().lblVvod->text().isEmpty());
+    EXPECT_TRUE(scans.empty()) << "the goods never saw the scans";
+}
