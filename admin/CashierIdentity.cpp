@@ -57,8 +57,7 @@ sale::CurrentCashier CashierFromRecord(const db::UserRecord& record, SignInWay w
     cashier.name = record.fio.trimmed();
     cashier.inn = CheckInn12(record.inn);
     cashier.post = PostLabel(record.post, way);
-    cashier.isAdmin = IsAdministrator(record.rights, way);
-    cashier.accessMode = cashier.isAdmin ? sale::kAdministrator : sale::kCashier;
+    cashier.accessMode = IsAdministrator(record.rights, way) ? sale::kAdministrator : sale::kCashier;
     return cashier;
 }
 

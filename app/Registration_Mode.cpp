@@ -442,7 +442,11 @@ bool TfmReg::TakeTypedCharacter(QKeyEvent* key) {
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     m_lastTypedEvent = key;
-    m_scanner.Typed(text[0], platform::CurrentKeyboardLayout(), m_env.keyClockMs());
+    // The layout is asked for once a burst: nobody switches it inside a scan, and each ask is a
+    // round trip to the display server on the scanner's path.
+    if (!m_scanner.Collecting())
+        m_burstLayout = platform::CurrentKeyboardLayout();
+    m_scanner.Typed(text[0], m_burstLayout, m_env.keyClockMs());
     m_keyTimer->start(int(sale::ScannerInput::kGapMs));
     ShowScannerBuffers();
     return true;

@@ -114,6 +114,7 @@ private:
     sale::ScannerInput m_scanner;
     QTimer* m_keyTimer = nullptr;             // Timer2: 100 ms after the last typed character
     const QEvent* m_lastTypedEvent = nullptr; // a key event goes up the parents: take it once
+    platform::KeyboardLayout m_burstLayout = platform::KeyboardLayout::Latin;
     QPointer<TfmLockedMessage> m_lockBanner;
     SalesScreenRegister* m_register = nullptr; // a child of the window
     bool m_firstShowDone = false;

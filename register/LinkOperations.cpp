@@ -105,6 +105,12 @@ void SendClosePorts(DriverLink& link) noexcept {
     }
 }
 
+void EndOwnSession(DriverLink& link, LinkState& state) {
+    SendCloseSession(link, state, state.sessionKey);
+    SendClosePorts(link);
+    link.Drop();
+}
+
 QString SendGetCommonInfo(DriverLink& link, LinkState& state, const QString& key) {
     return ExchangeAlone(link, state, request::GetCommonInfo(key));
 }

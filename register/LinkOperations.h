@@ -44,6 +44,9 @@ QString SendOpenSession(DriverLink& link, LinkState& state, const QString& port,
 QString SendCloseSession(DriverLink& link, LinkState& state, const QString& key);
 // Never fails towards the caller; leaves the connection up.
 void SendClosePorts(DriverLink& link) noexcept;
+// The end of every sequence that opened its own session: "CloseSession" (which sends "ClosePorts"
+// and drops), "ClosePorts" again, drop.
+void EndOwnSession(DriverLink& link, LinkState& state);
 // Whole answer; sets lastResult.
 QString SendGetCommonInfo(DriverLink& link, LinkState& state, const QString& key);
 QString SendResetCheck(DriverLink& link, LinkState& state, const QString& key);

@@ -9,12 +9,12 @@ namespace {
 constexpr const char* kDialogCaption = "Подключение ККТ";
 constexpr const char* kStartBaudRate = "115200";
 
-void MarkNotConnected(LinkState& state, OperationScreen& screen, const QString& label) {
+} // namespace
+
+void MarkRegisterNotConnected(LinkState& state, OperationScreen& screen, const QString& label) {
     state.MarkNotConnected();
     screen.SetRegisterLabel(label);
 }
-
-} // namespace
 
 QString RegisterCaption(const QString& model, const QString& kktNum) {
     return model + "  № " + kktNum;
@@ -41,9 +41,7 @@ StartConnection ConnectAtStart(DriverLink& link, const QString& configuredPort,
             found.kktNum = shared::GetJsonValue("kktNum", info);
             found.registerDate = AnswerDateTime(info).date();
         }
-        SendCloseSession(link, session, session.sessionKey);
-        SendClosePorts(link);
-        link.Drop();
+        EndOwnSession(link, session);
         found.outcome = answered ? StartConnection::Outcome::Connected : StartConnection::Outcome::Refused;
     } catch (const DriverLinkError&) {
         link.Drop();
@@ -63,7 +61,7 @@ void ApplyStartConnection(const StartConnection& found, const QString& configure
         state.registerConnected = true;
         return;
     case StartConnection::Outcome::Refused:
-        MarkNotConnected(state, screen, kNotConnectedLabel);
+        MarkRegisterNotConnected(state, screen, kNotConnectedLabel);
         return;
     case StartConnection::Outcome::NoAnswer:
         return; // the label keeps saying it is connecting; the dialog can connect later
@@ -91,7 +89,7 @@ bool ConnectFromDialog(DriverLink& link, LinkState& state, OperationScreen& scre
                 SendClosePorts(link);
                 link.Drop();
                 screen.CloseProgress();
-                MarkNotConnected(state, screen, QString());
+                MarkRegisterNotConnected(state, screen, QString());
                 screen.ShowError("Не получилось подключить ККТ.        \r\nОтвет драйвера: \r\n" +
                                  DriverErrorLine(code, text) + "     ");
                 return false;
@@ -104,10 +102,8 @@ bool ConnectFromDialog(DriverLink& link, LinkState& state, OperationScreen& scre
         const QString info = SendGetCommonInfo(link, state, state.sessionKey);
         if (state.lastResult != 0) {
             const int code = state.lastResult;
-            SendCloseSession(link, state, state.sessionKey);
-            SendClosePorts(link);
-            link.Drop();
-            MarkNotConnected(state, screen, QString());
+            EndOwnSession(link, state);
+            MarkRegisterNotConnected(state, screen, QString());
             screen.CloseProgress();
             screen.ShowError("Не удалось получить информацию о ККТ.     \r\nОтвет драйвера: \r\n " +
                              DriverErrorLine(code, shared::GetJsonValue("description", info)) + "     ");
@@ -115,15 +111,13 @@ bool ConnectFromDialog(DriverLink& link, LinkState& state, OperationScreen& scre
         }
         screen.SetRegisterLabel(
             RegisterCaption(shared::GetJsonValue("model", info), shared::GetJsonValue("kktNum", info)));
-        SendCloseSession(link, state, state.sessionKey);
-        SendClosePorts(link);
-        link.Drop();
+        EndOwnSession(link, state);
         screen.CloseProgress();
         return true;
     } catch (const DriverLinkError& e) {
         // The driver went away half-way: nothing is known about the register.
         link.Drop();
-        MarkNotConnected(state, screen, QString());
+        MarkRegisterNotConnected(state, screen, QString());
         if (screen.ProgressShown())
             screen.CloseProgress();
         screen.ShowError(QString::fromUtf8(e.what()));

@@ -15,6 +15,9 @@ inline constexpr const char* kNoDriverText = "Не обнаружен драйв
 // "model  № kktNum", as the sales screen shows a connected register.
 QString RegisterCaption(const QString& model, const QString& kktNum);
 
+// No session, port or speed is known any more; the label says so as the caller gives it.
+void MarkRegisterNotConnected(LinkState& state, OperationScreen& screen, const QString& label);
+
 // What the connection worker found at start.
 struct StartConnection {
     enum class Outcome {

@@ -1,5 +1,6 @@
 #include "register/ShiftOperations.h"
 
+#include "register/RegisterConnection.h"
 #include "shared/JsonReaders.h"
 
 namespace orkal::kkt {
@@ -21,17 +22,38 @@ int ResultOf(const QString& answer) {
     return AnswerResult(answer).value_or(kResultSessionNotOpened);
 }
 
-void MarkNotConnected(ShiftContext& c) {
-    c.state.MarkNotConnected();
-    c.screen.SetRegisterLabel(QString());
+void EndSession(ShiftContext& c) {
+    EndOwnSession(c.link, c.state);
 }
 
-// "CloseSession" (which sends "ClosePorts" and drops), "ClosePorts" again, drop: the end of every
-// sequence that opened its own session.
-void EndSession(ShiftContext& c) {
-    SendCloseSession(c.link, c.state, c.state.sessionKey);
-    SendClosePorts(c.link);
-    c.link.Drop();
+// The operation's own session on the configured port and speed, both in lower case; the
+// driver's text when it is refused (lastResult not 0), otherwise empty.
+QString OpenOwnSession(ShiftContext& c) {
+    const QString text = SendOpenSession(c.link, c.state, c.state.registerPortName.toLower(),
+                                         c.state.registerBaudRate.toLower(), c.log);
+    return c.state.lastResult == 0 ? QString() : text;
+}
+
+// The reports work in a session a marking check holds (taken over) or in their own. False when
+// their own was refused: `refusal` is the driver's text.
+bool StartReportSession(ShiftContext& c, bool& tookOver, QString& refusal) {
+    if (c.held.IsHeld()) {
+        c.held.TakeOver();
+        tookOver = true;
+        return true;
+    }
+    refusal = OpenOwnSession(c);
+    return c.state.lastResult == 0;
+}
+
+// A held session goes back to a hold worker; an own one is ended.
+void FinishReportSession(ShiftContext& c, bool tookOver) {
+    if (tookOver) {
+        c.link.Drop();
+        c.held.GiveBack();
+    } else {
+        EndSession(c);
+    }
 }
 
 // A connection failure outside the session opening ends the operation: the session it may have
@@ -54,10 +76,6 @@ template <class Steps> void Guarded(ShiftContext& c, bool& sessionOpen, bool& to
             c.screen.CloseProgress();
         c.screen.ShowError(QString::fromUtf8(e.what()));
     }
-}
-
-QString Lower(const QString& text) {
-    return text.toLower();
 }
 
 } // namespace
@@ -85,14 +103,13 @@ bool OpenShift(ShiftContext& c, const ShiftCashier& cashier) {
         c.link.Drop();
         c.link.Connect();
         c.screen.ShowProgress(kOpenCaption, "Устанавливаю соединение с ККТ... Ждите...");
-        QString text = SendOpenSession(c.link, c.state, Lower(c.state.registerPortName),
-                                       Lower(c.state.registerBaudRate), c.log);
+        QString text = OpenOwnSession(c);
         if (c.state.lastResult != 0) {
             c.screen.CloseProgress();
             c.screen.ShowError(
                 "При выполнении операции ''Открытие смены '' произошла ошибка.     \r\nОтвет сервера: \r\n " +
                 DriverErrorLine(c.state.lastResult, text));
-            MarkNotConnected(c);
+            MarkRegisterNotConnected(c.state, c.screen, QString());
             c.link.Drop();
             return;
         }
@@ -120,8 +137,7 @@ bool OpenShift(ShiftContext& c, const ShiftCashier& cashier) {
             if (!c.screen.AskYesNo(kClockDifferenceQuestion))
                 return;
             c.screen.ShowProgress(kOpenCaption, "Выполняю операцию. Ждите...");
-            text = SendOpenSession(c.link, c.state, Lower(c.state.registerPortName),
-                                   Lower(c.state.registerBaudRate), c.log);
+            text = OpenOwnSession(c);
             if (c.state.lastResult != 0) {
                 c.link.Drop();
                 c.screen.CloseProgress();
@@ -161,21 +177,15 @@ bool CloseShift(ShiftContext& c, const ShiftCashier& cashier) {
     bool tookOver = false;
     Guarded(c, sessionOpen, tookOver, [&] {
         c.screen.ShowProgress(kCloseCaption, "Устанавливаю соединение с ККТ. Ждите...");
-        if (c.held.IsHeld()) {
-            c.held.TakeOver();
-            tookOver = true;
-        } else {
-            const QString text = SendOpenSession(c.link, c.state, Lower(c.state.registerPortName),
-                                                 Lower(c.state.registerBaudRate), c.log);
-            if (c.state.lastResult != 0) {
-                c.link.Drop();
-                c.screen.CloseProgress();
-                c.screen.ShowError("При выполнении операции ''Закрытие смены'' произошла ошибка.     "
-                                   "\r\nОтвет сервера:  \r\n   " +
-                                   DriverErrorLine(c.state.lastResult, text));
-                MarkNotConnected(c);
-                return;
-            }
+        QString refusal;
+        if (!StartReportSession(c, tookOver, refusal)) {
+            c.link.Drop();
+            c.screen.CloseProgress();
+            c.screen.ShowError("При выполнении операции ''Закрытие смены'' произошла ошибка.     "
+                               "\r\nОтвет сервера:  \r\n   " +
+                               DriverErrorLine(c.state.lastResult, refusal));
+            MarkRegisterNotConnected(c.state, c.screen, QString());
+            return;
         }
         sessionOpen = true;
 
@@ -203,12 +213,7 @@ bool CloseShift(ShiftContext& c, const ShiftCashier& cashier) {
             c.screen.ShowError(
                 "При выполнении операции ''Закрытие смены'' произошла ошибка.     \r\nОтвет драйвера: \r\n " +
                 DriverErrorLine(result, Description(answer)) + "     ");
-        if (tookOver) {
-            c.link.Drop();
-            c.held.GiveBack();
-        } else {
-            EndSession(c);
-        }
+        FinishReportSession(c, tookOver);
         sessionOpen = false;
     });
     return accepted;
@@ -224,23 +229,15 @@ bool PrintXReport(ShiftContext& c) {
     bool tookOver = false;
     Guarded(c, sessionOpen, tookOver, [&] {
         c.screen.ShowProgress(kXCaption, "Устанавливаю соединение с ККТ. Ждите...");
-        if (c.held.IsHeld()) {
-            c.held.TakeOver();
-            tookOver = true;
-        } else {
+        QString refusal;
+        if (!StartReportSession(c, tookOver, refusal)) {
+            c.screen.CloseProgress();
+            c.screen.ShowError(
+                " Ошибка при выполнении операции ''Х-отчет''.     \r\n Ответ драйвера: \r\n  " +
+                DriverErrorLine(c.state.lastResult, refusal) + "     ");
+            MarkRegisterNotConnected(c.state, c.screen, QString());
             c.link.Drop();
-            c.link.Connect();
-            const QString text = SendOpenSession(c.link, c.state, Lower(c.state.registerPortName),
-                                                 Lower(c.state.registerBaudRate), c.log);
-            if (c.state.lastResult != 0) {
-                c.screen.CloseProgress();
-                c.screen.ShowError(
-                    " Ошибка при выполнении операции ''Х-отчет''.     \r\n Ответ драйвера: \r\n  " +
-                    DriverErrorLine(c.state.lastResult, text) + "     ");
-                MarkNotConnected(c);
-                c.link.Drop();
-                return;
-            }
+            return;
         }
         sessionOpen = true;
 
@@ -257,12 +254,7 @@ bool PrintXReport(ShiftContext& c) {
         }
         if (c.screen.ProgressShown())
             c.screen.CloseProgress();
-        if (tookOver) {
-            c.link.Drop();
-            c.held.GiveBack();
-        } else {
-            EndSession(c);
-        }
+        FinishReportSession(c, tookOver);
         sessionOpen = false;
     });
     return accepted;

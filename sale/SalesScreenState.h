@@ -15,8 +15,8 @@ struct CurrentCashier {
     QString name = "  неизвестный  ";
     QString post = "  Кассир : ";
     QString inn;
-    bool isAdmin = false;
     int accessMode = kCashier; // the menus and panels the sales screen offers (UserRightsMode)
+    bool IsAdmin() const { return accessMode == kAdministrator; }
     bool operator==(const CurrentCashier&) const = default;
 };
 

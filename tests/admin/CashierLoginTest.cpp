@@ -36,7 +36,7 @@ TEST_F(CashierLogin, TwoCashiersOfOneNameAreToldApartByTheirPasswords) {
     EXPECT_EQ(b.cashier.post, "  Кассир : ");
     EXPECT_EQ(b.cashier.inn, "") << "an 11-digit taxpayer number is no number";
     EXPECT_EQ(b.cashier.accessMode, sale::kCashier);
-    EXPECT_FALSE(b.cashier.isAdmin);
+    EXPECT_FALSE(b.cashier.IsAdmin());
 }
 
 TEST_F(CashierLogin, TheLoginWindowWantsTheExactLetterCaseTheCashierChangeAnyCase) {
@@ -45,7 +45,7 @@ TEST_F(CashierLogin, TheLoginWindowWantsTheExactLetterCaseTheCashierChangeAnyCas
     const SignInResult exact = Login("Смирнов", "Ключ7");
     ASSERT_EQ(exact.outcome, Outcome::SignedIn);
     EXPECT_EQ(exact.cashier.accessMode, sale::kAdministrator);
-    EXPECT_TRUE(exact.cashier.isAdmin);
+    EXPECT_TRUE(exact.cashier.IsAdmin());
     EXPECT_EQ(exact.cashier.inn, "500100732259");
 
     EXPECT_EQ(Login("Смирнов", "КЛЮЧ7").message, kWrongPassword);
