@@ -1,0 +1,156 @@
+#include "db/GoodsLookup.h"
+
+#include "platform/CodePage1251.h"
+
+#include <limits>
+
+namespace orkal::db {
+
+using platform::DbError;
+using platform::FbQuery;
+
+namespace {
+
+constexpr int kBarcodeWidth = 32;
+
+constexpr const char* kRecordColumns =
+    "SELECT GOODS.GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, "
+    "CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, GOOD_TYPE, "
+    "GOOD_NALOG, GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_COUNTRY_CODE, COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, "
+    "GOOD_PACKCOUNT";
+
+const QString kById = QString(kRecordColumns) +
+                      " FROM GOODS WHERE GOODS.GOOD_ID = ? AND GOOD_ISGOOD = 1 ORDER BY GOOD_NAME COLLATE PXW_CYRL";
+
+QString BarcodeStatement(const char* condition) {
+    return QString(kRecordColumns) + ", GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID = "
+                                     "GOODS_BARCODE.GOOD_ID WHERE " +
+           condition + " ORDER BY GOOD_NAME COLLATE PXW_CYRL, GOODS.GOOD_ID ROWS ? TO ?";
+}
+
+const QString kBarcodeExact = BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) = ?");
+const QString kBarcodePrefix = BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) STARTING WITH ?");
+const QString kBarcodeMarked =
+    BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) = ? AND (NOT (COALESCE(GOOD_MARKTYPE,0) = 0))");
+
+constexpr const char* kWeightPrefix = "SELECT PREF FROM BARCODE_WEIGHT_PREFIX WHERE PREF = ?";
+
+const QString kWeightGoods =
+    QString(kRecordColumns) +
+    ", GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID = GOODS_BARCODE.GOOD_ID "
+    "WHERE ((UPPER(GOOD_W)='ДА' OR GOOD_W='1') AND (COALESCE(GOOD_MARKTYPE,0)=0)) "
+    "AND (CHAR_LENGTH(TRIM(GOOD_BARCODE)) < 6) AND (TRIM(GOOD_BARCODE) SIMILAR TO '[[:DIGIT:]]*') "
+    "AND (CAST(GOOD_BARCODE AS INTEGER) BETWEEN ? AND ?) ORDER BY GOOD_NAME COLLATE PXW_CYRL";
+
+CatalogueRecord ReadRecord(const FbQuery& q, bool withBarcode) {
+    CatalogueRecord r;
+    r.id = q.Field("GOOD_ID").AsInt();
+    r.name = q.Field("GOOD_NAME").AsString();
+    r.price = q.Field("GOOD_PRICE").AsString();
+    r.weightFlag = q.Field("GOOD_W").AsString();
+    r.fractional = q.Field("FRACTIONAL_ALLOW").AsInt() == 1;
+    r.paymentKind = q.Field("GOOD_TYPE").AsString();
+    r.tax = q.Field("GOOD_NALOG").AsString();
+    r.unitText = q.Field("GOOD_EDIZM").AsString();
+    r.unit = q.Field("GOOD_EDIZM_FFD").IsNull() ? -1 : q.Field("GOOD_EDIZM_FFD").AsInt();
+    r.country = q.Field("GOOD_COUNTRY_CODE").AsString();
+    r.markType = q.Field("GOOD_MARKTYPE").AsInt();
+    r.packCount = q.Field("GOOD_PACKCOUNT").IsNull() ? 0 : q.Field("GOOD_PACKCOUNT").AsInt();
+    if (withBarcode)
+        r.barcode = q.Field("GOOD_BARCODE").AsString();
+    return r;
+}
+
+bool FitsBarcodeColumn(const QString& code) {
+    return code.size() <= kBarcodeWidth && platform::ToCp1251(code).has_value();
+}
+
+} // namespace
+
+QString WithoutLeadingZeros(const QString& code) {
+    qsizetype zeros = 0;
+    while (zeros < code.size() && code[zeros] == u'0')
+        ++zeros;
+    return code.mid(zeros);
+}
+
+struct DatabaseCatalogue::Statements {
+    explicit Statements(platform::FbDatabase& db)
+        : byId(db), barcodeExact(db), barcodePrefix(db), barcodeMarked(db), weightPrefix(db), weightGoods(db) {
+        byId.SetSql(kById);
+        barcodeExact.SetSql(kBarcodeExact);
+        barcodePrefix.SetSql(kBarcodePrefix);
+        barcodeMarked.SetSql(kBarcodeMarked);
+        weightPrefix.SetSql(kWeightPrefix);
+        weightGoods.SetSql(kWeightGoods);
+    }
+    FbQuery byId, barcodeExact, barcodePrefix, barcodeMarked, weightPrefix, weightGoods;
+};
+
+DatabaseCatalogue::DatabaseCatalogue(ConnectionSet& main)
+    : m_main(main), m_statements(std::make_unique<Statements>(main.database)) {}
+
+DatabaseCatalogue::~DatabaseCatalogue() = default;
+
+namespace {
+
+// Runs the statement and reads its records; on a failure closes it, rolls back and rethrows.
+std::vector<CatalogueRecord> ReadRecords(ConnectionSet& set, FbQuery& q,
+                                         const std::vector<platform::DbParam>& params, bool withBarcode) {
+    try {
+        q.Close();
+        std::vector<CatalogueRecord> rows;
+        for (q.Open(params); !q.Eof(); q.Next())
+            rows.push_back(ReadRecord(q, withBarcode));
+        q.Close();
+        return rows;
+    } catch (const DbError&) {
+        q.Close();
+        try {
+            set.database.RollbackRetaining();
+        } catch (const DbError&) {
+            set.database.RollbackQuietly();
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+std::vector<CatalogueRecord> DatabaseCatalogue::GoodsById(qint64 id) {
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+        return {};
+    return ReadRecords(m_main, m_statements->byId, {int(id)}, false);
+}
+
+std::vector<CatalogueRecord> DatabaseCatalogue::GoodsByBarcode(const QString& code, BarcodeMatch match,
+                                                               int skip, int count) {
+    const QString stripped = WithoutLeadingZeros(code);
+    if (count <= 0 || skip < 0 || !FitsBarcodeColumn(stripped))
+        return {};
+    FbQuery& q = match == BarcodeMatch::Exact    ? m_statements->barcodeExact
+                 : match == BarcodeMatch::Prefix ? m_statements->barcodePrefix
+                                                 : m_statements->barcodeMarked;
+    return ReadRecords(m_main, q, {stripped, skip + 1, skip + count}, true);
+}
+
+bool DatabaseCatalogue::IsWeightPrefix(int prefix) {
+    FbQuery& q = m_statements->weightPrefix;
+    try {
+        q.Close();
+        q.Open({prefix});
+        const bool found = !q.Eof();
+        q.Close();
+        return found;
+    } catch (const DbError&) {
+        q.Close();
+        m_main.database.RollbackQuietly();
+        throw;
+    }
+}
+
+std::vector<CatalogueRecord> DatabaseCatalogue::WeightGoods(int lower, int upper) {
+    return ReadRecords(m_main, m_statements->weightGoods, {lower, upper}, true);
+}
+
+} // namespace orkal::db
