@@ -31,8 +31,4 @@ DemoSummary FillDemoCatalogue(ConnectionSet& main, const DemoOptions& options);
 // back to synchronous afterwards, also after a failure).
 DemoSummary FillDemoDatabase(const platform::FbConnectParams& params, const DemoOptions& options);
 
-// The digits with their EAN check digit appended (7 → EAN-8, 12 → EAN-13).
-QString WithEanCheckDigit(const QString& digits);
-bool HasValidEanCheckDigit(const QString& code);
-
 } // namespace orkal::db

@@ -9,8 +9,8 @@ namespace orkal::db {
 struct CatalogueRecord {
     int id = 0;
     QString name;
-    QString price;      // GOOD_PRICE as stored
-    QString weightFlag; // GOOD_W: "да", "нет", "1", …
+    QString price;           // GOOD_PRICE as stored
+    QString weightFlag;      // GOOD_W: "да", "нет", "1", …
     bool fractional = false; // may be sold in fractions (GOOD_W is "да" in any case, or "1")
     QString paymentKind;     // GOOD_TYPE
     QString tax;             // GOOD_NALOG as stored
@@ -40,6 +40,8 @@ public:
     // The code is compared without its leading zeros.
     virtual std::vector<CatalogueRecord> GoodsByBarcode(const QString& code, BarcodeMatch match, int skip,
                                                         int count) = 0;
+    // The barcodes of a good, as stored.
+    virtual std::vector<QString> BarcodesOf(int id) = 0;
     // Whether the two digits are a weight-barcode prefix.
     virtual bool IsWeightPrefix(int prefix) = 0;
     // Unmarked weight goods whose barcode is a number of at most five digits within the bounds.

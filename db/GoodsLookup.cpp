@@ -19,12 +19,14 @@ constexpr const char* kRecordColumns =
     "GOOD_NALOG, GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_COUNTRY_CODE, COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, "
     "GOOD_PACKCOUNT";
 
-const QString kById = QString(kRecordColumns) +
-                      " FROM GOODS WHERE GOODS.GOOD_ID = ? AND GOOD_ISGOOD = 1 ORDER BY GOOD_NAME COLLATE PXW_CYRL";
+const QString kById =
+    QString(kRecordColumns) +
+    " FROM GOODS WHERE GOODS.GOOD_ID = ? AND GOOD_ISGOOD = 1 ORDER BY GOOD_NAME COLLATE PXW_CYRL";
 
 QString BarcodeStatement(const char* condition) {
-    return QString(kRecordColumns) + ", GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID = "
-                                     "GOODS_BARCODE.GOOD_ID WHERE " +
+    return QString(kRecordColumns) +
+           ", GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID = "
+           "GOODS_BARCODE.GOOD_ID WHERE " +
            condition + " ORDER BY GOOD_NAME COLLATE PXW_CYRL, GOODS.GOOD_ID ROWS ? TO ?";
 }
 
@@ -32,6 +34,8 @@ const QString kBarcodeExact = BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCO
 const QString kBarcodePrefix = BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) STARTING WITH ?");
 const QString kBarcodeMarked =
     BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) = ? AND (NOT (COALESCE(GOOD_MARKTYPE,0) = 0))");
+
+constexpr const char* kBarcodesOf = "SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE GOOD_ID = ?";
 
 constexpr const char* kWeightPrefix = "SELECT PREF FROM BARCODE_WEIGHT_PREFIX WHERE PREF = ?";
 
@@ -76,15 +80,17 @@ QString WithoutLeadingZeros(const QString& code) {
 
 struct DatabaseCatalogue::Statements {
     explicit Statements(platform::FbDatabase& db)
-        : byId(db), barcodeExact(db), barcodePrefix(db), barcodeMarked(db), weightPrefix(db), weightGoods(db) {
+        : byId(db), barcodeExact(db), barcodePrefix(db), barcodeMarked(db), barcodesOf(db), weightPrefix(db),
+          weightGoods(db) {
         byId.SetSql(kById);
         barcodeExact.SetSql(kBarcodeExact);
         barcodePrefix.SetSql(kBarcodePrefix);
         barcodeMarked.SetSql(kBarcodeMarked);
+        barcodesOf.SetSql(kBarcodesOf);
         weightPrefix.SetSql(kWeightPrefix);
         weightGoods.SetSql(kWeightGoods);
     }
-    FbQuery byId, barcodeExact, barcodePrefix, barcodeMarked, weightPrefix, weightGoods;
+    FbQuery byId, barcodeExact, barcodePrefix, barcodeMarked, barcodesOf, weightPrefix, weightGoods;
 };
 
 DatabaseCatalogue::DatabaseCatalogue(ConnectionSet& main)
@@ -94,16 +100,13 @@ DatabaseCatalogue::~DatabaseCatalogue() = default;
 
 namespace {
 
-// Runs the statement and reads its records; on a failure closes it, rolls back and rethrows.
-std::vector<CatalogueRecord> ReadRecords(ConnectionSet& set, FbQuery& q,
-                                         const std::vector<platform::DbParam>& params, bool withBarcode) {
+// Runs the work on the statement; on a failure closes it, rolls back and rethrows.
+template <class Work> auto Guarded(ConnectionSet& set, FbQuery& q, Work&& work) {
     try {
         q.Close();
-        std::vector<CatalogueRecord> rows;
-        for (q.Open(params); !q.Eof(); q.Next())
-            rows.push_back(ReadRecord(q, withBarcode));
+        auto result = work(q);
         q.Close();
-        return rows;
+        return result;
     } catch (const DbError&) {
         q.Close();
         try {
@@ -113,6 +116,16 @@ std::vector<CatalogueRecord> ReadRecords(ConnectionSet& set, FbQuery& q,
         }
         throw;
     }
+}
+
+std::vector<CatalogueRecord> ReadRecords(ConnectionSet& set, FbQuery& q,
+                                         const std::vector<platform::DbParam>& params, bool withBarcode) {
+    return Guarded(set, q, [&](FbQuery& query) {
+        std::vector<CatalogueRecord> rows;
+        for (query.Open(params); !query.Eof(); query.Next())
+            rows.push_back(ReadRecord(query, withBarcode));
+        return rows;
+    });
 }
 
 } // namespace
@@ -126,7 +139,7 @@ std::vector<CatalogueRecord> DatabaseCatalogue::GoodsById(qint64 id) {
 std::vector<CatalogueRecord> DatabaseCatalogue::GoodsByBarcode(const QString& code, BarcodeMatch match,
                                                                int skip, int count) {
     const QString stripped = WithoutLeadingZeros(code);
-    if (count <= 0 || skip < 0 || !FitsBarcodeColumn(stripped))
+    if (count <= 0 || skip < 0 || stripped.isEmpty() || !FitsBarcodeColumn(stripped))
         return {};
     FbQuery& q = match == BarcodeMatch::Exact    ? m_statements->barcodeExact
                  : match == BarcodeMatch::Prefix ? m_statements->barcodePrefix
@@ -134,19 +147,20 @@ std::vector<CatalogueRecord> DatabaseCatalogue::GoodsByBarcode(const QString& co
     return ReadRecords(m_main, q, {stripped, skip + 1, skip + count}, true);
 }
 
+std::vector<QString> DatabaseCatalogue::BarcodesOf(int id) {
+    return Guarded(m_main, m_statements->barcodesOf, [&](FbQuery& q) {
+        std::vector<QString> codes;
+        for (q.Open({id}); !q.Eof(); q.Next())
+            codes.push_back(q.Field("GOOD_BARCODE").AsString());
+        return codes;
+    });
+}
+
 bool DatabaseCatalogue::IsWeightPrefix(int prefix) {
-    FbQuery& q = m_statements->weightPrefix;
-    try {
-        q.Close();
+    return Guarded(m_main, m_statements->weightPrefix, [&](FbQuery& q) {
         q.Open({prefix});
-        const bool found = !q.Eof();
-        q.Close();
-        return found;
-    } catch (const DbError&) {
-        q.Close();
-        m_main.database.RollbackQuietly();
-        throw;
-    }
+        return !q.Eof();
+    });
 }
 
 std::vector<CatalogueRecord> DatabaseCatalogue::WeightGoods(int lower, int upper) {

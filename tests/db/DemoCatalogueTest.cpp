@@ -1,5 +1,6 @@
 // The demo shop on a real database: what it holds and that its codes are valid.
 #include "db/DemoCatalogue.h"
+#include "shared/EanCheckDigit.h"
 
 #include "SchemaDb.h"
 #include "db/CashierPassword.h"
@@ -23,9 +24,9 @@ TEST(Ean, CheckDigits) {
         {"96385075", false},     {"400638133393", false}, {"40063813339a1", false}, {"", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(db::HasValidEanCheckDigit(c.code), c.valid) << c.code;
-    EXPECT_EQ(db::WithEanCheckDigit("400638133393"), "4006381333931");
-    EXPECT_EQ(db::WithEanCheckDigit("9638507"), "96385074");
+        EXPECT_EQ(shared::HasValidEanCheckDigit(c.code), c.valid) << c.code;
+    EXPECT_EQ(shared::WithEanCheckDigit("400638133393"), "4006381333931");
+    EXPECT_EQ(shared::WithEanCheckDigit("9638507"), "96385074");
 }
 
 TEST(DemoCatalogue, RealisticShopWithValidCodes) {
@@ -61,7 +62,7 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
             EXPECT_NE(f[2], "0");
             EXPECT_EQ(f[3], "0");
         } else {
-            EXPECT_TRUE(db::HasValidEanCheckDigit(f[0])) << row.toStdString();
+            EXPECT_TRUE(shared::HasValidEanCheckDigit(f[0])) << row.toStdString();
         }
     }
     EXPECT_GE(db.One("SELECT COUNT(*) FROM GOODS_BARCODE WHERE CHAR_LENGTH(TRIM(GOOD_BARCODE))=8").AsInt(),
@@ -97,7 +98,7 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
 
     // The sample scale label finds its good the way the sales screen reads one.
     ASSERT_EQ(s.sampleWeightBarcode.size(), 13);
-    EXPECT_TRUE(db::HasValidEanCheckDigit(s.sampleWeightBarcode));
+    EXPECT_TRUE(shared::HasValidEanCheckDigit(s.sampleWeightBarcode));
     EXPECT_EQ(
         db.One("SELECT PREF FROM BARCODE_WEIGHT_PREFIX WHERE PREF=?", {s.sampleWeightBarcode.left(2).toInt()})
             .AsString(),
