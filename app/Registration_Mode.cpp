@@ -4,6 +4,7 @@
 #include "admin/uReAuthor.h"
 #include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
+#include "app/SalesScreenAdding.h"
 #include "app/SalesScreenRegister.h"
 #include "app/uLockedMessage.h"
 #include "db/UpgradeSchema.h"
@@ -94,6 +95,10 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
         ApplyWorkplaceLock();
     };
     m_register = new SalesScreenRegister(m_view, m_core.state, *this, registerEnv);
+    SalesScreenAdding::Environment addingEnv;
+    addingEnv.dataModule = m_env.dataModule;
+    addingEnv.restoreMarkingStatus = [this] { ShowPermissiveModeState(); };
+    m_adding = new SalesScreenAdding(m_view, m_core, addingEnv, this);
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;
@@ -479,6 +484,8 @@ void TfmReg::Scanned(const QString& code) {
     }
     if (m_env.scanned)
         m_env.scanned(code);
+    else
+        m_adding->AddScanned(code);
 }
 
 // Enter ends a scan while characters are still coming; otherwise it never clicks a button.

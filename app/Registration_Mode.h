@@ -28,6 +28,7 @@ namespace orkal::app {
 
 class TfmLockedMessage;
 class SalesScreenRegister;
+class SalesScreenAdding;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
@@ -41,8 +42,8 @@ struct SalesScreenEnvironment {
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};
     std::function<void()> terminate; // default: quit the application
-    // A barcode the scanner typed (in Latin characters) on the open sales screen, taken when Enter
-    // ends fast input; a locked screen takes a scan only as a cashier's card.
+    // Takes, instead of the adding paths, a barcode the scanner typed (in Latin characters) on the
+    // open sales screen; a locked screen takes a scan only as a cashier's card.
     std::function<void(const QString& barcode)> scanned;
     // Milliseconds of a steady clock: how the screen tells a scanner from a person.
     std::function<std::int64_t()> keyClockMs = [] {
@@ -77,6 +78,7 @@ public:
 
     // The open receipt with its grid and entry dialogs.
     ReceiptScreen& Receipt() const { return *m_receipt; }
+    SalesScreenAdding& Adding() const { return *m_adding; }
     TfmLockedMessage* LockBanner() const { return m_lockBanner; }
     void UpdateClock();
 
@@ -117,6 +119,7 @@ private:
     platform::KeyboardLayout m_burstLayout = platform::KeyboardLayout::Latin;
     QPointer<TfmLockedMessage> m_lockBanner;
     SalesScreenRegister* m_register = nullptr; // a child of the window
+    SalesScreenAdding* m_adding = nullptr;     // a child of the window
     bool m_firstShowDone = false;
 };
 

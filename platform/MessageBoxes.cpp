@@ -1,5 +1,7 @@
 #include "platform/MessageBoxes.h"
 
+#include "platform/DeliberateKeys.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -52,6 +54,7 @@ public:
                     box.setDefaultButton(b.qt);
             }
         }
+        DeliberateKeys guard(&box);
         const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const auto& b : kButtons)
             if (b.qt == clicked)
