@@ -3,6 +3,7 @@
 #include "admin/CashierLogin.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenView.h"
+#include "app/uGoodName.h"
 #include "app/uGoodsFound.h"
 #include "db/GoodsLookup.h"
 #include "db/uDataModule.h"
@@ -77,6 +78,22 @@ bool SalesScreenAdding::AddChosenGood(const db::CatalogueRecord& good) {
     if (added)
         m_view.lblVvod->clear();
     return added;
+}
+
+void SalesScreenAdding::NameFreePricePosition() {
+    const int row = m_core.receipt.CurrentRow();
+    if (!sale::CanNameFreePrice(m_core.receipt, row) || !Ready())
+        return;
+    std::vector<db::UnitChoice> units;
+    try {
+        units = db::UnitPickList(m_env.dataModule->Main());
+    } catch (const std::exception& e) {
+        platform::ShowError(sale::GoodsAdding::kDatabaseFailure + QString::fromStdString(e.what()));
+        return;
+    }
+    TfmGoodName dialog(m_core.receipt, row, std::move(units), m_screen);
+    platform::RunModal(dialog);
+    m_view.GoodsGrid->setFocus();
 }
 
 void SalesScreenAdding::ShowError(const QString& text) {

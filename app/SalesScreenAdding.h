@@ -39,6 +39,8 @@ public:
     void AddScanned(const QString& barcode);
     void AddFreePrice();
     bool AddChosenGood(const db::CatalogueRecord& good);
+    // Ctrl+N, a double click on the name, "Изменить наименование": names the current free-price row.
+    void NameFreePricePosition();
 
     sale::GoodsAdding* Adding() const { return m_adding.get(); }
 

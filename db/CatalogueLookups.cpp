@@ -27,4 +27,25 @@ int GoodParentGroup(ConnectionSet& main, int goodId) {
     return result;
 }
 
+std::vector<UnitChoice> UnitPickList(ConnectionSet& main) {
+    auto& q = StatementAccess::Query(main);
+    q.Close();
+    q.SetSql("SELECT QMU_PRINTVALUE, QMU_FFDVALUE FROM QUANTITYMEASURESUSED ORDER BY QMU_ORDERNUMBER");
+    std::vector<UnitChoice> units;
+    try {
+        for (q.Open(); !q.Eof(); q.Next())
+            units.push_back(
+                {q.Field("QMU_FFDVALUE").AsInt(), q.Field("QMU_PRINTVALUE").AsString().trimmed()});
+        q.Close();
+    } catch (const platform::DbError&) {
+        q.Close();
+        main.database.RollbackQuietly();
+        throw;
+    }
+    if (units.empty())
+        for (const Unit& unit : Units())
+            units.push_back({unit.number, UnitListText(unit.number)});
+    return units;
+}
+
 } // namespace orkal::db

@@ -4,10 +4,13 @@
 
 #include "SalesScreenFixture.h"
 #include "app/GoodsGrid.h"
+#include "app/uGoodName.h"
 #include "app/uGoodsFound.h"
 #include "support/PollUntil.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -152,4 +155,42 @@ TEST_F(SalesScreenAdding, SeveralGoodsOnABarcodeArePickedInTheList) {
     Scan("4601234567890");
     EXPECT_EQ(shown, (QStringList{"Вода 0", "Вода 1", "Вода 2", "Вода 3", "Вода 4"}));
     EXPECT_EQ(GridRows(), QStringList{"Вода 3|23.00|1|23.00"});
+}
+
+TEST_F(SalesScreenAdding, AFreePricePositionIsNamedWithItsKindAndUnit) {
+    orkal::testing::ScriptedResponder responder;
+    auto& s = Screen();
+    Type("150");
+    s.View().btnFreePrice->click();
+    // A good's own row cannot be renamed: nothing opens.
+    Good(2, "Хлеб", "45.50", "4600000000029");
+    Scan("4600000000029");
+    s.Adding().NameFreePricePosition();
+
+    core.receipt.SetCurrentRow(1);
+    responder.ExpectDialog([](QDialog& dialog) {
+        auto& naming = dynamic_cast<app::TfmGoodName&>(dialog);
+        EXPECT_EQ(naming.windowTitle(), "Наименование товара");
+        EXPECT_EQ(naming.NameField()->maxLength(), 60);
+        naming.NameField()->setText("  Ремонт обуви  ");
+        naming.KindList()->setCurrentIndex(naming.KindList()->findText("услуга"));
+        naming.UnitList()->setCurrentIndex(naming.UnitList()->findData(71));
+        naming.findChild<QPushButton*>("btnOK")->click();
+        return naming.result();
+    });
+    s.Adding().NameFreePricePosition();
+    EXPECT_EQ(core.receipt.Cell(1, sale::kColName), "Ремонт обуви");
+    EXPECT_EQ(core.receipt.Cell(1, sale::kColObjectKind), "У");
+    EXPECT_EQ(core.receipt.Side(1, sale::kSlotUnit), "71");
+
+    // "ОТМЕНА" changes nothing.
+    responder.ExpectDialog([](QDialog& dialog) {
+        auto& naming = dynamic_cast<app::TfmGoodName&>(dialog);
+        EXPECT_EQ(naming.NameField()->text(), "Ремонт обуви");
+        naming.NameField()->setText("Другое");
+        naming.findChild<QPushButton*>("btnCancel")->click();
+        return naming.result();
+    });
+    s.Adding().NameFreePricePosition();
+    EXPECT_EQ(GridRows(), (QStringList{"Ремонт обуви|150.00|1|150.00", "Хлеб|45.50|1|45.50"}));
 }

@@ -2,6 +2,7 @@
 #include "db/CatalogueLookups.h"
 
 #include "SchemaDb.h"
+#include "db/CodeTables.h"
 #include "db/GroupTree.h"
 #include "db/uDataModule.h"
 
@@ -128,4 +129,16 @@ TEST_F(Catalogue, GroupTreeFromTheDataModulesSecondSet) {
     db::SetDataModule1(&module);
     EXPECT_EQ(db::GroupIdOf(db::FillGroupTree(&tree, 1)), 1);
     EXPECT_FALSE(module.Set2().database.IsConnected());
+}
+
+TEST_F(Catalogue, UnitPickListIsTheShopsChoiceOrTheWholeTable) {
+    const std::vector<db::UnitChoice> whole = db::UnitPickList(db.Set());
+    ASSERT_EQ(whole.size(), db::Units().size());
+    EXPECT_EQ(whole.front(), (db::UnitChoice{0, "шт"}));
+    EXPECT_EQ(whole.back(), (db::UnitChoice{255, "иное"}));
+    db.Exec("INSERT INTO QUANTITYMEASURESUSED (QMU_ORDERNUMBER, QMU_PRINTVALUE, QMU_FFDVALUE) VALUES (1, "
+            "'кг', 11)");
+    db.Exec("INSERT INTO QUANTITYMEASURESUSED (QMU_ORDERNUMBER, QMU_PRINTVALUE, QMU_FFDVALUE) VALUES (0, "
+            "'шт.', 0)");
+    EXPECT_EQ(db::UnitPickList(db.Set()), (std::vector<db::UnitChoice>{{0, "шт."}, {11, "кг"}}));
 }
