@@ -7,6 +7,7 @@
 #include "app/uGoodsFound.h"
 #include "db/GoodsLookup.h"
 #include "db/uDataModule.h"
+#include "platform/EventLog.h"
 #include "platform/MessageBoxes.h"
 
 #include <QLabel>
@@ -44,7 +45,21 @@ bool SalesScreenAdding::Ready() {
     return true;
 }
 
+// The day log keeps what went into the receipt, for the administrator settling a dispute.
+void SalesScreenAdding::LogAddedPosition() const {
+    const sale::ReceiptModel& r = m_core.receipt;
+    const int row = r.CurrentRow();
+    const QString name = r.Cell(row, sale::kColId).trimmed().isEmpty() ? QStringLiteral("позиция по свободной цене")
+                                                                       : r.Cell(row, sale::kColName).trimmed();
+    platform::LogEvent(QString("Чек: %1 (код %2), %3 x %4 = %5; итог %6")
+                           .arg(name, r.Cell(row, sale::kColId).trimmed(), r.Cell(row, sale::kColQuantity).trimmed(),
+                                r.Cell(row, sale::kColPrice).trimmed(), r.Cell(row, sale::kColSum).trimmed(),
+                                r.ReceiptTotal()));
+}
+
 void SalesScreenAdding::Done(const sale::AddOutcome& outcome) {
+    if (outcome.added)
+        LogAddedPosition();
     if (!outcome.keepEntry)
         m_view.lblVvod->clear();
     // The screen takes the keys back, on the row the good went to.
@@ -75,8 +90,10 @@ bool SalesScreenAdding::AddChosenGood(const db::CatalogueRecord& good) {
     if (!Ready())
         return false;
     const bool added = m_adding->AddChosenGood(good);
-    if (added)
+    if (added) {
+        LogAddedPosition();
         m_view.lblVvod->clear();
+    }
     return added;
 }
 

@@ -58,6 +58,7 @@ private:
     // The adding paths need the catalogue: none while the database is not there.
     bool Ready();
     void Done(const sale::AddOutcome& outcome);
+    void LogAddedPosition() const;
 
     SalesScreenView& m_view;
     sale::SaleCore& m_core;
