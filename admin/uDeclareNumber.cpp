@@ -1,0 +1,56 @@
+#include "admin/uDeclareNumber.h"
+
+#include "admin/SalePrompts.h"
+#include "platform/MessageBoxes.h"
+#include "sale/ReceiptModel.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orkal::admin {
+
+TfmDeclareNumber::TfmDeclareNumber(sale::ReceiptModel& receipt, QWidget* parent)
+    : QDialog(parent), m_receipt(receipt) {
+    setObjectName("fmDeclareNumber");
+    setWindowTitle(kDeclareNumberCaption);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setMinimumWidth(360);
+
+    btnOK = new QPushButton("OK", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setDefault(true);
+    btnClose = new QPushButton("ЗАКРЫТЬ", this);
+    btnClose->setObjectName("btnClose");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnClose);
+
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(Edit1);
+    col->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &TfmDeclareNumber::Confirm);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfmDeclareNumber::Confirm() {
+    const std::optional<QString> number = DeclarationNumber(Edit1->text());
+    if (!number) {
+        platform::ShowError(kDeclarationTooLong);
+        return;
+    }
+    m_receipt.SetCell(m_receipt.CurrentRow(), sale::kColDeclaration, *number);
+    accept();
+}
+
+bool AskDeclarationNumber(sale::ReceiptModel& receipt, QWidget* parent) {
+    TfmDeclareNumber prompt(receipt, parent);
+    return platform::RunModal(prompt) == QDialog::Accepted;
+}
+
+} // namespace orkal::admin
