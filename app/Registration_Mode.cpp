@@ -1,7 +1,9 @@
 #include "app/Registration_Mode.h"
 
 #include "admin/CashierLogin.h"
+#include "admin/uQueryTaxRate.h"
 #include "admin/uReAuthor.h"
+#include "admin/uRecipeInfo.h"
 #include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenAdding.h"
@@ -58,7 +60,8 @@ void SetFontSize(QWidget* w, double size) {
 } // namespace
 
 TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent)
-    : QMainWindow(parent), m_env(std::move(env)), m_core(core) {
+    : QMainWindow(parent), m_env(std::move(env)), m_core(core),
+      m_recipePrompt(std::make_unique<admin::RecipePrompt>()) {
     if (!m_env.terminate)
         m_env.terminate = [] { QCoreApplication::quit(); };
     setObjectName("fmReg");
@@ -98,6 +101,8 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     SalesScreenAdding::Environment addingEnv;
     addingEnv.dataModule = m_env.dataModule;
     addingEnv.restoreMarkingStatus = [this] { ShowPermissiveModeState(); };
+    addingEnv.askVatRate = [this] { return admin::AskVatRate(this); };
+    addingEnv.askRecipe = [this] { return m_recipePrompt->Ask(this); };
     m_adding = new SalesScreenAdding(m_view, m_core, addingEnv, this);
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())

@@ -20,6 +20,9 @@ class QTimer;
 namespace orkal::db {
 class TDataModule1;
 }
+namespace orkal::admin {
+class RecipePrompt;
+}
 namespace orkal::kkt {
 struct RegisterCore;
 }
@@ -118,8 +121,9 @@ private:
     const QEvent* m_lastTypedEvent = nullptr; // a key event goes up the parents: take it once
     platform::KeyboardLayout m_burstLayout = platform::KeyboardLayout::Latin;
     QPointer<TfmLockedMessage> m_lockBanner;
-    SalesScreenRegister* m_register = nullptr; // a child of the window
-    SalesScreenAdding* m_adding = nullptr;     // a child of the window
+    SalesScreenRegister* m_register = nullptr;           // a child of the window
+    SalesScreenAdding* m_adding = nullptr;               // a child of the window
+    std::unique_ptr<admin::RecipePrompt> m_recipePrompt; // keeps the last answer between goods
     bool m_firstShowDone = false;
 };
 

@@ -49,10 +49,12 @@ bool SalesScreenAdding::Ready() {
 void SalesScreenAdding::LogAddedPosition() const {
     const sale::ReceiptModel& r = m_core.receipt;
     const int row = r.CurrentRow();
-    const QString name = r.Cell(row, sale::kColId).trimmed().isEmpty() ? QStringLiteral("позиция по свободной цене")
-                                                                       : r.Cell(row, sale::kColName).trimmed();
+    const QString name = r.Cell(row, sale::kColId).trimmed().isEmpty()
+                             ? QStringLiteral("позиция по свободной цене")
+                             : r.Cell(row, sale::kColName).trimmed();
     platform::LogEvent(QString("Чек: %1 (код %2), %3 x %4 = %5; итог %6")
-                           .arg(name, r.Cell(row, sale::kColId).trimmed(), r.Cell(row, sale::kColQuantity).trimmed(),
+                           .arg(name, r.Cell(row, sale::kColId).trimmed(),
+                                r.Cell(row, sale::kColQuantity).trimmed(),
                                 r.Cell(row, sale::kColPrice).trimmed(), r.Cell(row, sale::kColSum).trimmed(),
                                 r.ReceiptTotal()));
 }
