@@ -4,6 +4,7 @@
 #include "admin/uReAuthor.h"
 #include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
+#include "app/SalesScreenCommands.h"
 #include "app/SalesScreenRegister.h"
 #include "app/uLockedMessage.h"
 #include "db/UpgradeSchema.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -94,6 +96,9 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
         ApplyWorkplaceLock();
     };
     m_register = new SalesScreenRegister(m_view, m_core.state, *this, registerEnv);
+    m_commands = new SalesScreenCommands(m_view, this, m_core, *m_receipt, [this] {
+        return m_env.dataModule && m_env.dataModule->IsConnected();
+    });
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;
@@ -499,10 +504,13 @@ bool TfmReg::HandleEnter(QKeyEvent* key) {
 bool TfmReg::HandleKey(QKeyEvent* key) {
     if (HandleEnter(key))
         return true;
+    // Whether characters were already coming before this one.
+    const bool collecting = m_scanner.Collecting();
     const bool typed = TakeTypedCharacter(key);
     // The focus inside this window: keys of the on-screen numeric keyboard come while it is active.
-    const sale::KeyContext context{m_core.state.IsWorkplaceLocked(), focusWidget() == m_view.edFPD};
-    switch (sale::SalesScreenKeyCommand(key->key(), key->modifiers(), context)) {
+    const sale::KeyContext context = m_commands->KeyContextNow(focusWidget() == m_view.edFPD, collecting);
+    const sale::KeyCommand command = sale::SalesScreenKeyCommand(key->key(), key->modifiers(), context);
+    switch (command) {
     case sale::KeyCommand::PassOn:
         // A typed character belongs to the entry line, unless a text field edits it as well.
         return typed && !EditsText(focusWidget());
@@ -523,14 +531,16 @@ bool TfmReg::HandleKey(QKeyEvent* key) {
     case sale::KeyCommand::NextRow:
         MoveCurrentRow(1);
         return true;
+    default:
+        return m_commands->Run(command);
     }
-    return false;
 }
 
 bool TfmReg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride)
         m_lastTypedEvent = nullptr; // a new key
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+    // The menu bar walks its menus with the arrows while the cashier is in it.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !qobject_cast<QMenuBar*>(watched) &&
         static_cast<QWidget*>(watched)->window() == this)
         return HandleKey(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);

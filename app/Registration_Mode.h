@@ -28,6 +28,7 @@ namespace orkal::app {
 
 class TfmLockedMessage;
 class SalesScreenRegister;
+class SalesScreenCommands;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
@@ -78,6 +79,8 @@ public:
     // The open receipt with its grid and entry dialogs.
     ReceiptScreen& Receipt() const { return *m_receipt; }
     TfmLockedMessage* LockBanner() const { return m_lockBanner; }
+    // Keys, menus and popups of the screen; its hooks open other subsystems' windows.
+    SalesScreenCommands& Commands() const { return *m_commands; }
     void UpdateClock();
 
 protected:
@@ -117,6 +120,7 @@ private:
     platform::KeyboardLayout m_burstLayout = platform::KeyboardLayout::Latin;
     QPointer<TfmLockedMessage> m_lockBanner;
     SalesScreenRegister* m_register = nullptr; // a child of the window
+    SalesScreenCommands* m_commands = nullptr; // a child of the window
     bool m_firstShowDone = false;
 };
 
