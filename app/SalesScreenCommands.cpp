@@ -100,6 +100,9 @@ void SalesScreenCommands::ConnectMenus() {
         connect(item, &QAction::triggered, this, [this, b = button] { FocusAndClick(b); });
     connect(v.PGChangeName, &QAction::triggered, this, &SalesScreenCommands::NameCurrentFreePosition);
     connect(v.N4, &QAction::triggered, this, &SalesScreenCommands::ShowAbout);
+    // The cash receipt is the only document there is: its mark never goes.
+    connect(v.MCashCheck, &QAction::triggered, v.MCashCheck,
+            [item = v.MCashCheck] { item->setChecked(true); });
 
     connect(v.MDocument, &QMenu::aboutToShow, this, &SalesScreenCommands::ApplyDocumentMenuRule);
     connect(v.MDataBase, &QMenu::aboutToShow, this, &SalesScreenCommands::ApplyDataBaseMenuRule);

@@ -340,6 +340,8 @@ TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
         EXPECT_EQ(v.MLoad->menuAction()->isEnabled(), c.connected && c.mode != sale::kServiceAccount);
         EXPECT_TRUE(v.N4->isEnabled());
     }
+    v.MCashCheck->trigger();
+    EXPECT_TRUE(v.MCashCheck->isChecked());
     ScriptedResponder boxes;
     boxes.ExpectMessage(MessageButton::Ok);
     v.N4->trigger();
@@ -420,4 +422,44 @@ TEST_F(SalesScreenCommandsTest, GridDoubleClicksAndCtrlNByColumn) {
     v.GoodsGrid->setCurrentCell(free - 1, 4);
     QTest::keyClick(v.GoodsGrid, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(calls, (QList<QString>{"name 2", "country 2", "declaration 1", "name 2"}));
+}
+
+TEST_F(SalesScreenCommandsTest, DiscountKeysAndTheScannersMinus) {
+    auto& s = Open();
+    const auto& v = s.View();
+    // An empty receipt: the discount dialogs refuse to open, the presses still show.
+    int positionClicks = 0, receiptClicks = 0;
+    QObject::connect(v.btnPosDiscount, &QPushButton::clicked, [&] { ++positionClicks; });
+    QObject::connect(v.btnCheckDiscount, &QPushButton::clicked, [&] { ++receiptClicks; });
+
+    // A minus inside fast input belongs to the scanned code.
+    QTest::keyClicks(v.GoodsGrid, "12");
+    PressKey(v.GoodsGrid, Qt::Key_Underscore, Qt::ShiftModifier);
+    EXPECT_FALSE(v.btnPosDiscount->isDown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.lblVvod->text() == "12"; }, 3000));
+    EXPECT_EQ(positionClicks, 0);
+
+    for (int key : {int(Qt::Key_Underscore), int(Qt::Key_Minus)}) {
+        PressKey(v.GoodsGrid, key,
+                 Qt::ShiftModifier | (key == Qt::Key_Minus ? Qt::KeypadModifier : Qt::NoModifier));
+        EXPECT_TRUE(v.btnPosDiscount->isDown());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !v.btnPosDiscount->isDown(); }, 3000));
+    }
+    EXPECT_EQ(positionClicks, 2);
+    PressKey(v.GoodsGrid, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_TRUE(v.btnCheckDiscount->isDown());
+    EXPECT_TRUE(WaitForClicks(receiptClicks, 1));
+
+    // A disabled button is not pressed at all.
+    v.operationItems[sale::kExpense - 1]->trigger();
+    PressKey(v.GoodsGrid, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_FALSE(v.btnCheckDiscount->isDown());
+}
+
+TEST_F(SalesScreenCommandsTest, EscClosesTheNumericKeyboard) {
+    auto& s = Open();
+    s.Receipt().ToggleNumKeyboard();
+    ASSERT_NE(s.Receipt().NumKeyboard(), nullptr);
+    QTest::keyClick(s.View().GoodsGrid, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.Receipt().NumKeyboard() == nullptr; }, 3000));
 }
