@@ -2,7 +2,6 @@
 
 #include "admin/CountryRules.h"
 #include "admin/uCountryEdit.h"
-#include "db/StatementAccess.h"
 #include "platform/MessageBoxes.h"
 #include "sale/ReceiptModel.h"
 
@@ -84,7 +83,6 @@ TfmCountries::TfmCountries(const platform::FbConnectParams& params, Mode mode, s
 }
 
 TfmCountries::~TfmCountries() {
-    db::StatementAccess::Query(m_set).Close();
     m_set.database.Disconnect();
 }
 

@@ -1,12 +1,15 @@
 #include "app/Registration_Mode.h"
 
 #include "admin/CashierLogin.h"
+#include "admin/uCountries.h"
+#include "admin/uDeclareNumber.h"
 #include "admin/uQueryTaxRate.h"
 #include "admin/uReAuthor.h"
 #include "admin/uRecipeInfo.h"
 #include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenAdding.h"
+#include "app/SalesScreenCommands.h"
 #include "app/SalesScreenRegister.h"
 #include "app/uLockedMessage.h"
 #include "db/UpgradeSchema.h"
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -104,6 +108,28 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     addingEnv.askVatRate = [this] { return admin::AskVatRate(this); };
     addingEnv.askRecipe = [this] { return m_recipePrompt->Ask(this); };
     m_adding = new SalesScreenAdding(m_view, m_core, addingEnv, this);
+    m_commands = new SalesScreenCommands(m_view, this, m_core, *m_receipt, [this] {
+        return m_env.dataModule && m_env.dataModule->IsConnected();
+    });
+    SalesScreenCommands::Hooks& hooks = m_commands->GetHooks();
+    hooks.nameFreePosition = [this](int row) {
+        m_core.receipt.SetCurrentRow(row);
+        m_adding->NameFreePricePosition();
+    };
+    hooks.pickCountry = [this](int row) {
+        if (!m_env.dataModule)
+            return;
+        m_core.receipt.SetCurrentRow(row);
+        admin::ChooseCountryForReceipt(m_env.dataModule->Settings().ConnectParams(), m_core.receipt, this);
+    };
+    hooks.enterDeclaration = [this](int row) {
+        m_core.receipt.SetCurrentRow(row);
+        admin::AskDeclarationNumber(m_core.receipt, this);
+    };
+    connect(m_view.N13, &QAction::triggered, this, [this] {
+        if (m_env.dataModule && m_env.dataModule->IsConnected())
+            admin::ShowCountries(m_env.dataModule->Settings().ConnectParams(), this);
+    });
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;
@@ -511,10 +537,13 @@ bool TfmReg::HandleEnter(QKeyEvent* key) {
 bool TfmReg::HandleKey(QKeyEvent* key) {
     if (HandleEnter(key))
         return true;
+    // Whether characters were already coming before this one.
+    const bool collecting = m_scanner.Collecting();
     const bool typed = TakeTypedCharacter(key);
     // The focus inside this window: keys of the on-screen numeric keyboard come while it is active.
-    const sale::KeyContext context{m_core.state.IsWorkplaceLocked(), focusWidget() == m_view.edFPD};
-    switch (sale::SalesScreenKeyCommand(key->key(), key->modifiers(), context)) {
+    const sale::KeyContext context = m_commands->KeyContextNow(focusWidget() == m_view.edFPD, collecting);
+    const sale::KeyCommand command = sale::SalesScreenKeyCommand(key->key(), key->modifiers(), context);
+    switch (command) {
     case sale::KeyCommand::PassOn:
         // A typed character belongs to the entry line, unless a text field edits it as well.
         return typed && !EditsText(focusWidget());
@@ -535,14 +564,16 @@ bool TfmReg::HandleKey(QKeyEvent* key) {
     case sale::KeyCommand::NextRow:
         MoveCurrentRow(1);
         return true;
+    default:
+        return m_commands->Run(command);
     }
-    return false;
 }
 
 bool TfmReg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride)
         m_lastTypedEvent = nullptr; // a new key
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+    // The menu bar walks its menus with the arrows while the cashier is in it.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !qobject_cast<QMenuBar*>(watched) &&
         static_cast<QWidget*>(watched)->window() == this)
         return HandleKey(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);

@@ -32,6 +32,7 @@ namespace orkal::app {
 class TfmLockedMessage;
 class SalesScreenRegister;
 class SalesScreenAdding;
+class SalesScreenCommands;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
@@ -83,6 +84,8 @@ public:
     ReceiptScreen& Receipt() const { return *m_receipt; }
     SalesScreenAdding& Adding() const { return *m_adding; }
     TfmLockedMessage* LockBanner() const { return m_lockBanner; }
+    // Keys, menus and popups of the screen; its hooks open other subsystems' windows.
+    SalesScreenCommands& Commands() const { return *m_commands; }
     void UpdateClock();
 
 protected:
@@ -123,6 +126,7 @@ private:
     QPointer<TfmLockedMessage> m_lockBanner;
     SalesScreenRegister* m_register = nullptr;           // a child of the window
     SalesScreenAdding* m_adding = nullptr;               // a child of the window
+    SalesScreenCommands* m_commands = nullptr;           // a child of the window
     std::unique_ptr<admin::RecipePrompt> m_recipePrompt; // keeps the last answer between goods
     bool m_firstShowDone = false;
 };

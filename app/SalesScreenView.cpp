@@ -2,6 +2,7 @@
 
 #include "app/GoodsGrid.h"
 #include "sale/OperationCodes.h"
+#include "sale/SalesScreenCommands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -86,43 +87,41 @@ void BuildMenus(QMainWindow& window, SalesScreenView& v) {
         a->setCheckable(true);
     QMenu* tax = v.MDocument->addMenu("Система налогообложения");
     tax->setObjectName("MTaxSystem");
-    const char* taxNames[] = {"M_OSN", "M_USN", "M_USNIncomeExpense", "M_ESHN", "M_Patent"};
-    const char* taxTexts[] = {"Общая (ОСН)", "Упрощенная (доход)", "Упрощенная (доход-расход)",
-                              "Сельскохозяйственный налог (ЕСХН)", "Патент"};
-    for (int i = 0; i < 5; ++i)
-        v.taxSystemItems << Item(tax, taxNames[i], taxTexts[i]);
+    for (const sale::TaxSystemItem& item : sale::kTaxSystemMenuItems)
+        v.taxSystemItems << Item(tax, item.objectName, item.caption);
     v.MDocument->addSeparator();
-    Item(v.MDocument, "MDiscountCheck", "Скидка на чек");
-    Item(v.MDocument, "MDiscountPos", "Скидка на позицию");
-    Item(v.MDocument, "MDeleteCheck", "Аннулировать чек");
-    Item(v.MDocument, "MDeletePos", "Аннулировать позицию");
-    Item(v.MDocument, "MChangeCount", "Изменить количество");
-    Item(v.MDocument, "MChangePrice", "Изменить цену");
-    Item(v.MDocument, "MFindName", "Поиск по названию");
-    Item(v.MDocument, "MeMail", "Отправить на тлф/e-mail");
-    Item(v.MDocument, "MCashIn", "Внесение в кассу")->setEnabled(false);
-    Item(v.MDocument, "MCloseCheck", "Расчет");
+    v.MDiscountCheck = Item(v.MDocument, "MDiscountCheck", "Скидка на чек");
+    v.MDiscountPos = Item(v.MDocument, "MDiscountPos", "Скидка на позицию");
+    v.MDeleteCheck = Item(v.MDocument, "MDeleteCheck", "Аннулировать чек");
+    v.MDeletePos = Item(v.MDocument, "MDeletePos", "Аннулировать позицию");
+    v.MChangeCount = Item(v.MDocument, "MChangeCount", "Изменить количество");
+    v.MChangePrice = Item(v.MDocument, "MChangePrice", "Изменить цену");
+    v.MFindName = Item(v.MDocument, "MFindName", "Поиск по названию");
+    v.MeMail = Item(v.MDocument, "MeMail", "Отправить на тлф/e-mail");
+    v.MCashIn = Item(v.MDocument, "MCashIn", "Внесение в кассу");
+    v.MCashIn->setEnabled(false);
+    v.MCloseCheck = Item(v.MDocument, "MCloseCheck", "Расчет");
 
     v.MDataBase = TopMenu(bar, "MDataBase", "База данных");
-    Item(v.MDataBase, "MCompany", "Организация");
-    Item(v.MDataBase, "MGoodsDB", "Товары");
+    v.MCompany = Item(v.MDataBase, "MCompany", "Организация");
+    v.MGoodsDB = Item(v.MDataBase, "MGoodsDB", "Товары");
     v.MUsersDB = Item(v.MDataBase, "MUsersDB", "Пользователи");
-    Item(v.MDataBase, "MConractors", "Контрагенты");
-    Item(v.MDataBase, "N13", "Страны мира");
+    v.MConractors = Item(v.MDataBase, "MConractors", "Контрагенты");
+    v.N13 = Item(v.MDataBase, "N13", "Страны мира");
     v.MDataBase->addSeparator();
-    QMenu* load = v.MDataBase->addMenu("Загрузка товаров");
-    load->setObjectName("MLoad");
-    Item(load, "MGoodsLoad", "Формат АТОЛ");
-    Item(load, "MLoadCSV", "Формат  csv");
-    QMenu* unload = v.MDataBase->addMenu("Выгрузка товаров");
-    unload->setObjectName("MUnload");
-    Item(unload, "MGoodsUnLoad", "Формат АТОЛ");
-    Item(unload, "MUnloadCSV", "Формат  csv");
+    v.MLoad = v.MDataBase->addMenu("Загрузка товаров");
+    v.MLoad->setObjectName("MLoad");
+    v.MGoodsLoad = Item(v.MLoad, "MGoodsLoad", "Формат АТОЛ");
+    v.MLoadCSV = Item(v.MLoad, "MLoadCSV", "Формат  csv");
+    v.MUnload = v.MDataBase->addMenu("Выгрузка товаров");
+    v.MUnload->setObjectName("MUnload");
+    v.MGoodsUnLoad = Item(v.MUnload, "MGoodsUnLoad", "Формат АТОЛ");
+    v.MUnloadCSV = Item(v.MUnload, "MUnloadCSV", "Формат  csv");
     v.MDataBase->addSeparator();
-    Item(v.MDataBase, "MInventory", "Инвентаризация");
-    Item(v.MDataBase, "MGoodsReceipt", "Поступление товаров");
-    Item(v.MDataBase, "MGoodsOverPlus", "Оприходование");
-    Item(v.MDataBase, "MGoodsRid", "Списание");
+    v.MInventory = Item(v.MDataBase, "MInventory", "Инвентаризация");
+    v.MGoodsReceipt = Item(v.MDataBase, "MGoodsReceipt", "Поступление товаров");
+    v.MGoodsOverPlus = Item(v.MDataBase, "MGoodsOverPlus", "Оприходование");
+    v.MGoodsRid = Item(v.MDataBase, "MGoodsRid", "Списание");
 
     v.M_KKT = TopMenu(bar, "M_KKT", "   ККТ   ");
     v.M_KKT_ON = Item(v.M_KKT, "M_KKT_ON", "Подключение ККТ");
@@ -136,14 +135,14 @@ void BuildMenus(QMainWindow& window, SalesScreenView& v) {
     v.MDriverInfo = Item(v.M_KKT, "MDriverInfo", "Версия драйвера");
 
     v.MReports = TopMenu(bar, "MReports", "   Отчеты   ");
-    Item(v.MReports, "MReportSales", "Продажи");
+    v.MReportSales = Item(v.MReports, "MReportSales", "Продажи");
 
     v.MService = TopMenu(bar, "MService", "Сервис");
     v.MOptions = Item(v.MService, "MOptions", "Настройки");
-    Item(v.MService, "MPFSettings", "Настройки ПФ");
-    Item(v.MService, "MScaleOn", "Подключить весы");
+    v.MPFSettings = Item(v.MService, "MPFSettings", "Настройки ПФ");
+    v.MScaleOn = Item(v.MService, "MScaleOn", "Подключить весы");
     v.MPriceTagPrint = Item(v.MService, "MPriceTagPrint", "Печать ценников");
-    Item(v.MService, "N4", "О программе");
+    v.N4 = Item(v.MService, "N4", "О программе");
 
     v.MReAuthor = TopItem(bar, "MReAuthor", "Смена кассира");
     v.MWorkPlaceLock = TopItem(bar, "MWorkPlaceLock", "Блокировка РМ");
@@ -323,6 +322,32 @@ QFrame* BuildBottomPanel(SalesScreenView& v) {
     return v.bottomPanel;
 }
 
+void BuildPopupMenus(QMainWindow& window, SalesScreenView& v) {
+    v.PopupMenuGrid = Named(new QMenu(&window), "PopupMenuGrid");
+    v.PGDeletePos = Item(v.PopupMenuGrid, "PGDeletePos", "Аннулировать позицию");
+    v.PGDeleteCheck = Item(v.PopupMenuGrid, "PGDeleteCheck", "Аннулировать чек");
+    v.PGChangePrice = Item(v.PopupMenuGrid, "PGChangePrice", "Изменить цену");
+    v.PGChangeCount = Item(v.PopupMenuGrid, "PGChangeCount", "Изменить количество");
+    v.PGChangeName = Item(v.PopupMenuGrid, "PGChangeName", "Изменить наименование");
+    v.PGDiscountPos = Item(v.PopupMenuGrid, "PGDiscountPos", "Скидка на позицию");
+    v.PGDiscountCheck = Item(v.PopupMenuGrid, "PGDiscountCheck", "Скидка на чек");
+
+    v.PopupMenuOperation = Named(new QMenu(&window), "PopupMenuOperation");
+    const char* names[] = {"PMPrihod", "PMPrihodBack", "PMRashod", "PMRashodBack"};
+    for (int type = sale::kIncome; type <= sale::kExpenseReturn; ++type)
+        v.operationPopupItems << Item(v.PopupMenuOperation, names[type - 1], sale::OperationTypeName(type));
+
+    v.PM_TaxSystem = Named(new QMenu(&window), "PM_TaxSystem");
+    for (const sale::TaxSystemItem& item : sale::kTaxSystemPopupItems) {
+        QAction* a = Item(v.PM_TaxSystem, item.objectName, item.caption);
+        a->setVisible(item.visible);
+        v.taxSystemPopupItems << a;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(v.lblOperationType), static_cast<QWidget*>(v.Label3),
+                       static_cast<QWidget*>(v.lblTaxSystem), static_cast<QWidget*>(v.GoodsGrid)})
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
 } // namespace
 
 QList<QWidget*> SalesScreenView::LockedControls() const {
@@ -345,6 +370,7 @@ SalesScreenView BuildSalesScreen(QMainWindow& window) {
     col->addLayout(middle, 1);
     col->addWidget(BuildBottomPanel(v));
     window.setCentralWidget(central);
+    BuildPopupMenus(window, v);
 
     v.StatusPanel2 = Label("StatusPanel2", "");
     window.statusBar()->setObjectName("StatusBar1");

@@ -65,6 +65,24 @@ struct SalesScreenView {
             *MFindCheck = nullptr, *MDriverInfo = nullptr;
     QList<QAction*> operationItems; // MPrihod .. MRashodBack
     QList<QAction*> taxSystemItems; // M_OSN .. M_Patent
+    QAction *MDiscountCheck = nullptr, *MDiscountPos = nullptr, *MDeleteCheck = nullptr,
+            *MDeletePos = nullptr, *MChangeCount = nullptr, *MChangePrice = nullptr, *MFindName = nullptr,
+            *MeMail = nullptr, *MCashIn = nullptr, *MCloseCheck = nullptr;
+    QMenu *MLoad = nullptr, *MUnload = nullptr;
+    QAction *MCompany = nullptr, *MGoodsDB = nullptr, *MConractors = nullptr, *N13 = nullptr,
+            *MGoodsLoad = nullptr, *MLoadCSV = nullptr, *MGoodsUnLoad = nullptr, *MUnloadCSV = nullptr,
+            *MInventory = nullptr, *MGoodsReceipt = nullptr, *MGoodsOverPlus = nullptr, *MGoodsRid = nullptr;
+    QAction *MReportSales = nullptr, *MPFSettings = nullptr, *MScaleOn = nullptr, *N4 = nullptr;
+
+    // popup menus
+    QMenu* PopupMenuGrid = nullptr;
+    QAction *PGDeletePos = nullptr, *PGDeleteCheck = nullptr, *PGChangePrice = nullptr,
+            *PGChangeCount = nullptr, *PGChangeName = nullptr, *PGDiscountPos = nullptr,
+            *PGDiscountCheck = nullptr;
+    QMenu* PopupMenuOperation = nullptr; // on lblOperationType and Label3
+    QList<QAction*> operationPopupItems;
+    QMenu* PM_TaxSystem = nullptr; // on lblTaxSystem
+    QList<QAction*> taxSystemPopupItems;
 
     // Widgets the workplace lock disables, in one list.
     QList<QWidget*> LockedControls() const;

@@ -22,6 +22,8 @@ public:
     virtual void PositionRemoved() {}
     // The receipt is cleared: every marked unit goes and a held driver session ends.
     virtual void ReceiptCleared() {}
+    // The receipt holds no marked position: whatever units are still listed go.
+    virtual void ForgetMarkedUnits() {}
     virtual MarkedUnitsSummary MarkedUnitsOf(const QString& goodId) const {
         (void)goodId;
         return {};

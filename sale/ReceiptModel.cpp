@@ -162,6 +162,12 @@ void ReceiptModel::SetPositionDiscountEnabled(bool enabled) {
     m_listener->StateChanged();
 }
 
+void ReceiptModel::SetDiscountCommands(bool positionEnabled, bool receiptEnabled) {
+    m_positionDiscountEnabled = positionEnabled;
+    m_receiptDiscountEnabled = receiptEnabled;
+    m_listener->StateChanged();
+}
+
 int ReceiptModel::FindFreeRow() {
     for (int r = 1; r < RowCount(); ++r) {
         const QStringView status = QStringView(m_grid[size_t(r)][kColStatus]).trimmed();

@@ -151,6 +151,8 @@ public:
     bool PositionDiscountEnabled() const { return m_positionDiscountEnabled; }
     bool ReceiptDiscountEnabled() const { return m_receiptDiscountEnabled; }
     void SetPositionDiscountEnabled(bool enabled);
+    // Both discount commands at once, as an operation type allows them.
+    void SetDiscountCommands(bool positionEnabled, bool receiptEnabled);
     // lblChekItogo and lblDiscount
     const QString& TotalCaption() const { return m_totalCaption; }
     const QString& DiscountCaption() const { return m_discountCaption; }

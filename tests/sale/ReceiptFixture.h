@@ -17,13 +17,14 @@ struct RecordingHooks : sale::ReceiptHooks {
     void ReleaseMarkedUnits(const QString& goodId) override { released << goodId; }
     void PositionRemoved() override { ++removals; }
     void ReceiptCleared() override { ++clears; }
+    void ForgetMarkedUnits() override { ++forgets; }
     sale::MarkedUnitsSummary MarkedUnitsOf(const QString&) const override { return units; }
     bool HasUnitWithSerial(const QString&) const override { return withSerial; }
     void ChangeMarkedQuantity(int markType, const QString& name, const QString& id, int rows) override {
         markedDialog << QString("%1|%2|%3|%4").arg(markType).arg(name, id).arg(rows);
     }
     QStringList released, markedDialog;
-    int removals = 0, clears = 0;
+    int removals = 0, clears = 0, forgets = 0;
     sale::MarkedUnitsSummary units;
     bool withSerial = false;
 };

@@ -217,13 +217,13 @@ TEST(SalesScreenKeys, LockLeavesOnlyDeleteAndTheArrows) {
         {Qt::Key_Delete, Qt::NoModifier, false, false, K::ClearEntryLine},
         {Qt::Key_Delete, Qt::NoModifier, true, false, K::ClearEntryLine},
         {Qt::Key_Delete, Qt::NoModifier, false, true, K::PassOn}, // the return field edits its own text
-        {Qt::Key_Delete, Qt::ShiftModifier, false, false, K::PassOn},
+        {Qt::Key_Delete, Qt::ShiftModifier, false, false, K::RemovePosition},
         {Qt::Key_Backspace, Qt::NoModifier, false, false, K::RemoveLastEntryCharacter},
         {Qt::Key_Backspace, Qt::NoModifier, true, false, K::Swallow},
         {Qt::Key_Backspace, Qt::NoModifier, false, true, K::PassOn},
         {Qt::Key_Up, Qt::NoModifier, true, false, K::PreviousRow},
         {Qt::Key_Down, Qt::NoModifier, true, false, K::NextRow},
-        {Qt::Key_Up, Qt::NoModifier, false, false, K::PassOn},
+        {Qt::Key_Up, Qt::NoModifier, false, false, K::PreviousRow}, // the screen wraps round itself
         {Qt::Key_5, Qt::NoModifier, false, false, K::PassOn},
         {Qt::Key_5, Qt::NoModifier, true, false, K::Swallow},
         {Qt::Key_Return, Qt::ControlModifier, true, false, K::Swallow},
