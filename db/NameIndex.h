@@ -56,6 +56,7 @@ public:
                                                  std::vector<NameIndexRow> rows) const;
 
     std::size_t Size() const { return m_entries.size(); }
+    struct OrderKey; // what the result order compares, without copying
     // Bytes held, for the memory figures.
     std::size_t MemoryBytes() const;
     // The row of the good at this result position, as it was loaded.
@@ -73,8 +74,14 @@ private:
     };
     static constexpr std::uint8_t kNameNull = 1, kPriceNull = 2;
 
+    OrderKey KeyOfEntry(std::size_t position) const;
+
     std::string_view KeyOf(const Entry& e) const { return {m_keys.data() + e.offset, e.length}; }
     void Build(std::vector<NameIndexRow>& rows);
+    void Reserve(std::size_t entries, std::size_t bytes);
+    void Append(const NameIndexRow& row);
+    void AppendEntry(const NameIndex& from, const Entry& e);
+    bool KeyLess(std::uint32_t a, std::uint32_t b) const;
 
     std::vector<Entry> m_entries;        // result order
     std::string m_names;                 // names as stored, separated by '\0', result order

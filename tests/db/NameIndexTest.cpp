@@ -7,6 +7,7 @@
 #include "db/GoodsNameIndex.h"
 #include "db/NameSearchStore.h"
 #include "db/UpgradeSchema.h"
+#include "platform/CodePage1251.h"
 #include "support/PollUntil.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,46 @@ TEST_F(NameIndexFixture, WholeCatalogueComesInTheOrderOfTheSearchStatement) {
                  "ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL"))
         expected.push_back(id.section('|', 0, 0).toInt());
     EXPECT_EQ(index.Search({}), expected);
+}
+
+db::NameIndexRow Row(int id, const QString& name, const char* price, int group) {
+    return {id, group, platform::ToCp1251(name), price ? std::optional<QByteArray>(price) : std::nullopt};
+}
+
+TEST(NameIndex, ChangesTakenInFindWhatAFreshLoadFinds) {
+    // Names that share keys and prefixes, so the merge of both orders has ties to settle.
+    std::vector<db::NameIndexRow> rows;
+    const char* const names[] = {"Сыр", "СЫР", "сыр", "Сыр плавленый", "Сырок", "Масло", "масло сливочное",
+                                 "Хлеб"};
+    int id = 0;
+    for (int copy = 0; copy < 3; ++copy)
+        for (const char* n : names) {
+            ++id;
+            rows.push_back(Row(id, QString::fromUtf8(n), copy == 1 ? nullptr : "10.00", id % 3));
+        }
+    const db::NameIndex before(rows);
+
+    const std::vector<int> changed = {1, 2, 9, 17, 24, 100, 101};
+    std::vector<db::NameIndexRow> now = {Row(1, "Сыр", "9.00", 0), Row(2, "АБВ сыр", "10.00", 1),
+                                         Row(9, "Сырники", nullptr, 2), Row(100, "СЫР", "10.00", 1),
+                                         Row(101, "Хлеб ржаной", "50", 2)}; // 17 and 24 are gone
+    std::vector<db::NameIndexRow> fresh;
+    for (const auto& r : rows)
+        if (std::find(changed.begin(), changed.end(), r.id) == changed.end())
+            fresh.push_back(r);
+    fresh.insert(fresh.end(), now.begin(), now.end());
+    const auto after = before.WithChanges(changed, now);
+    const db::NameIndex expected(fresh);
+
+    ASSERT_EQ(after->Size(), expected.Size());
+    for (const char* text : {"", "сыр", "СЫРО", "ыр", "масло", "хлеб", "абв", "я"})
+        for (auto match : {db::NameMatch::Contains, db::NameMatch::BeginsWith})
+            for (std::optional<int> group : {std::optional<int>(), std::optional<int>(1)}) {
+                const db::NameQuery query{QString::fromUtf8(text), match, group};
+                SCOPED_TRACE(std::string(text) +
+                             (match == db::NameMatch::Contains ? " contains" : " begins"));
+                EXPECT_EQ(after->Search(query), expected.Search(query));
+            }
 }
 
 // Rows of the change log for the good, as "transaction-independent" facts: how many were written.
