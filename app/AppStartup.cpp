@@ -3,6 +3,7 @@
 #include "admin/uAuthor.h"
 #include "app/Registration_Mode.h"
 #include "app/ServiceDefinitions.h"
+#include "db/GoodsNameIndex.h"
 #include "db/uDataModule.h"
 #include "marking/MarkTypes.h"
 #include "platform/AppPaths.h"
@@ -55,8 +56,11 @@ Workstation::StartResult Workstation::Start() {
     if (platform::ServiceExists(kDriverServiceName))
         platform::EnsureServiceRunning(kDriverServiceName);
 
+    m_nameIndex = std::make_unique<db::GoodsNameIndex>(databaseSettings.ConnectParams());
+
     SalesScreenEnvironment env;
     env.dataModule = m_dataModule.get();
+    env.nameIndex = m_nameIndex.get();
     env.firebirdServiceExists = [] { return platform::ServiceExists(kDatabaseServiceName); };
     env.driverServiceRunning = [] { return platform::EnsureServiceRunning(kDriverServiceName); };
     env.driverServiceExists = [] { return platform::ServiceExists(kDriverServiceName); };

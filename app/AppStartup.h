@@ -4,8 +4,9 @@
 #include <memory>
 
 namespace orkal::db {
+class GoodsNameIndex;
 class TDataModule1;
-}
+} // namespace orkal::db
 namespace orkal::platform {
 class SingleInstance;
 }
@@ -47,6 +48,7 @@ private:
 
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<db::TDataModule1> m_dataModule;
+    std::unique_ptr<db::GoodsNameIndex> m_nameIndex; // outlives the windows that search it
     std::unique_ptr<kkt::RegisterCore> m_register;
     std::unique_ptr<sale::SaleCore> m_sale;
     std::unique_ptr<TfmReg> m_salesScreen;

@@ -12,6 +12,7 @@
 #include "app/SalesScreenCommands.h"
 #include "app/SalesScreenRegister.h"
 #include "app/uLockedMessage.h"
+#include "db/GoodsNameIndex.h"
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
 #include "platform/KeyboardLayout.h"
@@ -104,6 +105,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     m_register = new SalesScreenRegister(m_view, m_core.state, *this, registerEnv);
     SalesScreenAdding::Environment addingEnv;
     addingEnv.dataModule = m_env.dataModule;
+    addingEnv.nameIndex = m_env.nameIndex;
     addingEnv.restoreMarkingStatus = [this] { ShowPermissiveModeState(); };
     addingEnv.askVatRate = [this] { return admin::AskVatRate(this); };
     addingEnv.askRecipe = [this] { return m_recipePrompt->Ask(this); };
@@ -274,6 +276,8 @@ void TfmReg::FirstShow() {
     ApplyStartSettings(settings);
     if (m_env.dataModule)
         db::UpgradeSchema(*m_env.dataModule, {[](const QString& text) { platform::ShowError(text); }});
+    if (m_env.nameIndex)
+        m_env.nameIndex->Start();
 
     m_core.state.SetPaymentMethodSign(sale::kFullPayment);
     m_core.state.SetDocumentKind(3);

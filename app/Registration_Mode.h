@@ -18,8 +18,9 @@
 class QTimer;
 
 namespace orkal::db {
+class GoodsNameIndex;
 class TDataModule1;
-}
+} // namespace orkal::db
 namespace orkal::admin {
 class RecipePrompt;
 }
@@ -37,6 +38,8 @@ class SalesScreenCommands;
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
     db::TDataModule1* dataModule = nullptr;
+    // The catalogue's names in memory for the name search, started once the schema is current.
+    db::GoodsNameIndex* nameIndex = nullptr;
     std::function<bool()> firebirdServiceExists = [] { return true; };
     std::function<bool()> driverServiceRunning = [] { return false; };
     kkt::RegisterCore* registerCore = nullptr; // the register link; none: no register commands work

@@ -4,6 +4,7 @@
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenView.h"
 #include "app/uGoodName.h"
+#include "app/uGoodNameFind.h"
 #include "app/uGoodsFound.h"
 #include "db/GoodsLookup.h"
 #include "db/uDataModule.h"
@@ -24,6 +25,7 @@ SalesScreenAdding::SalesScreenAdding(SalesScreenView& view, sale::SaleCore& core
     connect(m_view.btnCode, &QPushButton::clicked, this, &SalesScreenAdding::AddByCode);
     connect(m_view.btnBarcode, &QPushButton::clicked, this, &SalesScreenAdding::AddByBarcodeFromEntryLine);
     connect(m_view.btnFreePrice, &QPushButton::clicked, this, &SalesScreenAdding::AddFreePrice);
+    connect(m_view.btnFindName, &QPushButton::clicked, this, &SalesScreenAdding::AddByName);
 }
 
 SalesScreenAdding::~SalesScreenAdding() = default;
@@ -97,6 +99,16 @@ bool SalesScreenAdding::AddChosenGood(const db::CatalogueRecord& good) {
         m_view.lblVvod->clear();
     }
     return added;
+}
+
+void SalesScreenAdding::AddByName() {
+    if (!Ready())
+        return;
+    TfmGoodNameFind search(
+        *m_env.dataModule, m_env.nameIndex, [this](const db::CatalogueRecord& good) { AddChosenGood(good); },
+        m_screen);
+    search.Execute();
+    m_view.GoodsGrid->setFocus();
 }
 
 void SalesScreenAdding::NameFreePricePosition() {

@@ -9,6 +9,7 @@
 
 namespace orkal::db {
 class DatabaseCatalogue;
+class GoodsNameIndex;
 class TDataModule1;
 } // namespace orkal::db
 
@@ -23,6 +24,7 @@ class SalesScreenAdding : public QObject, private sale::AddingScreen {
 public:
     struct Environment {
         db::TDataModule1* dataModule = nullptr;
+        db::GoodsNameIndex* nameIndex = nullptr; // none: the name search asks the database
         std::function<void()> restoreMarkingStatus = [] {};
         std::function<int()> askVatRate = [] { return 0; };
         std::function<std::optional<QString>()> askRecipe = [] { return std::optional<QString>(); };
@@ -39,6 +41,8 @@ public:
     void AddScanned(const QString& barcode);
     void AddFreePrice();
     bool AddChosenGood(const db::CatalogueRecord& good);
+    // "Поиск по названию": the window stays open for the next good until closed.
+    void AddByName();
     // Ctrl+N, a double click on the name, "Изменить наименование": names the current free-price row.
     void NameFreePricePosition();
 

@@ -1,5 +1,6 @@
 #include "db/UpgradeSchema.h"
 
+#include "db/NameSearchStore.h"
 #include "db/SchemaExtras.h"
 #include "db/SchemaProbe.h"
 #include "db/StatementAccess.h"
@@ -19,6 +20,10 @@ namespace {
 enum class Ending { Retaining, Hard };
 
 class Upgrader;
+
+// Steps after this one are the program's own additions; the report's flag keeps telling whether
+// this step failed.
+constexpr int kLastTableStep = 41;
 
 struct Step {
     int number;
@@ -96,12 +101,14 @@ public:
                 Commit(step.ending);
                 if (changed)
                     report.changed.push_back(step.number);
-                report.result = true;
+                if (step.number <= kLastTableStep)
+                    report.result = true;
             } catch (const DbError& e) {
                 Rollback(step.ending);
                 report.failed.push_back(step.number);
                 report.errors << QString("step %1: %2").arg(step.number).arg(e.Message());
-                report.result = false;
+                if (step.number <= kLastTableStep)
+                    report.result = false;
             }
         }
         return report;
@@ -298,6 +305,26 @@ const Step kSteps[] = {
          return true;
      }},
     {41, Ending::Hard, [](Upgrader& u) { return u.CreateTable("MARKTYPEUSED", up::kMarkTypeUsedTable); }},
+    // The change log the name index follows. Each object is probed and committed on its own, so
+    // an interrupted step carries on where it stopped.
+    {42, Ending::Hard,
+     [](Upgrader& u) {
+         if (!u.Probe().TableExists("GOODS"))
+             return false;
+         bool changed = false;
+         for (const ChangeLogObject& o : ChangeLogObjects()) {
+             const bool exists = o.kind == ChangeLogObject::Sequence ? u.Probe().SequenceExists(o.name)
+                                 : o.kind == ChangeLogObject::Table  ? u.Probe().TableExists(o.name)
+                                 : o.kind == ChangeLogObject::Index  ? u.Probe().IndexExists(o.name)
+                                                                     : u.Probe().TriggerExists(o.name);
+             if (exists)
+                 continue;
+             u.Exec(o.sql);
+             u.Commit(Ending::Hard);
+             changed = true;
+         }
+         return changed;
+     }},
 };
 
 } // namespace

@@ -115,6 +115,64 @@ ITransaction* FbDatabase::ActiveTransaction() {
     return m_transaction;
 }
 
+namespace {
+
+struct TransactionNumbers {
+    std::int64_t id = 0;
+    std::int64_t oldestActive = 0;
+};
+
+// Reads the transaction's own and oldest-active numbers from the engine.
+TransactionNumbers NumbersOf(ITransaction* transaction) {
+    const unsigned char items[] = {isc_info_tra_id, isc_info_tra_oldest_active, isc_info_end};
+    unsigned char buffer[64] = {};
+    fb::Call([&](ThrowStatusWrapper* st) {
+        transaction->getInfo(st, sizeof items, items, sizeof buffer, buffer);
+    });
+    TransactionNumbers numbers;
+    // Each answer is the item, a two-byte length and a little-endian number of that length.
+    for (std::size_t at = 0; at + 3 <= sizeof buffer && buffer[at] != isc_info_end;) {
+        const unsigned char item = buffer[at];
+        const std::size_t length = std::size_t(buffer[at + 1]) | std::size_t(buffer[at + 2]) << 8;
+        if (at + 3 + length > sizeof buffer || length > 8)
+            break;
+        std::int64_t value = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            value |= std::int64_t(buffer[at + 3 + i]) << (8 * i);
+        if (item == isc_info_tra_id)
+            numbers.id = value;
+        else if (item == isc_info_tra_oldest_active)
+            numbers.oldestActive = value;
+        at += 3 + length;
+    }
+    if (numbers.id == 0 || numbers.oldestActive == 0)
+        throw DbError("The engine did not report the transaction numbers");
+    return numbers;
+}
+
+} // namespace
+
+std::int64_t FbDatabase::OldestActiveTransaction() {
+    EnsureConnected();
+    // A read-committed transaction reports itself as the oldest active one; a snapshot
+    // transaction reports what the engine found when it started.
+    static const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+    ITransaction* probe = fb::Call(
+        [&](ThrowStatusWrapper* st) { return m_attachment->startTransaction(st, sizeof kTpb, kTpb); });
+    try {
+        const std::int64_t oldest = NumbersOf(probe).oldestActive;
+        fb::Call([&](ThrowStatusWrapper* st) { probe->commit(st); });
+        return oldest;
+    } catch (const DbError&) {
+        try {
+            fb::Call([&](ThrowStatusWrapper* st) { probe->rollback(st); });
+        } catch (const DbError&) {
+            probe->release();
+        }
+        throw;
+    }
+}
+
 void FbDatabase::Commit() {
     if (!m_transaction)
         return;

@@ -66,6 +66,10 @@ public:
     // The active transaction, started if there is none.
     Firebird::ITransaction* ActiveTransaction();
 
+    // The oldest transaction active now: every transaction numbered below it has ended. (A
+    // read-committed transaction reports itself there, so this asks a snapshot one.)
+    std::int64_t OldestActiveTransaction();
+
 private:
     FbConnectParams m_params;
     Firebird::IAttachment* m_attachment = nullptr;

@@ -5,6 +5,7 @@
 #include "SalesScreenFixture.h"
 #include "app/GoodsGrid.h"
 #include "app/uGoodName.h"
+#include "app/uGoodNameFind.h"
 #include "app/uGoodsFound.h"
 #include "support/PollUntil.h"
 
@@ -193,4 +194,33 @@ TEST_F(SalesScreenAdding, AFreePricePositionIsNamedWithItsKindAndUnit) {
     });
     s.Adding().NameFreePricePosition();
     EXPECT_EQ(GridRows(), (QStringList{"Ремонт обуви|150.00|1|150.00", "Хлеб|45.50|1|45.50"}));
+}
+
+TEST_F(SalesScreenAdding, CtrlFOpensTheNameSearchAndItsGoodsGoIntoTheReceipt) {
+    orkal::testing::ScriptedResponder responder;
+    auto& s = Screen();
+    Good(1, "Сок яблочный", "120.00", "4600000000012");
+    Good(2, "Сок томатный", "99.00", "4600000000029");
+    responder.ExpectDialog([](QDialog& dialog) {
+        auto& search = dynamic_cast<app::TfmGoodNameFind&>(dialog);
+        search.findChild<QLineEdit*>("edFilter")->setText("томат");
+        search.Refresh();
+        auto* grid = search.findChild<QTableView*>("gridGoods");
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        // The window stays for the next good: a second OK adds the good again.
+        search.findChild<QPushButton*>("btnOK")->click();
+        search.findChild<QPushButton*>("btnOK")->click();
+        search.findChild<QPushButton*>("btnClose")->click();
+        return 0;
+    });
+    QTest::keyClick(s.View().GoodsGrid, Qt::Key_F, Qt::ControlModifier);
+    // The key presses the button visibly for 100 ms, then the window opens.
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !GridRows().isEmpty();
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(5)));
+    EXPECT_EQ(GridRows(), QStringList{"Сок томатный|99.00|2|198.00"});
 }
