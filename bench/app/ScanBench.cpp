@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     }
     std::printf("scans %zu over %d goods: Enter to row painted median %.2f ms, p99 %.2f ms, max %.2f ms; "
                 "goods added %d, boxes shown %d\n",
-                ms.size(), goods, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), added, responder.boxes);
+                ms.size(), goods, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), added,
+                responder.boxes);
     platform::SetMessageResponder(nullptr);
     return 0;
 }

@@ -1,12 +1,12 @@
 // The demo shop on a real database: what it holds and that its codes are valid.
 #include "db/DemoCatalogue.h"
-#include "shared/EanCheckDigit.h"
 
 #include "SchemaDb.h"
 #include "db/CashierPassword.h"
 #include "db/DatabaseSetup.h"
 #include "db/StatementAccess.h"
 #include "db/uDataModule.h"
+#include "shared/EanCheckDigit.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
