@@ -2,6 +2,7 @@
 
 #include "admin/CountryRules.h"
 #include "admin/uCountryEdit.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 #include "sale/ReceiptModel.h"
 
@@ -61,11 +62,7 @@ TfmCountries::TfmCountries(const platform::FbConnectParams& params, Mode mode, s
     btnClose = Button(this, "btnClose", "ЗАКРЫТЬ");
     btnEdit->setVisible(!choosing);
     btnDelete->setVisible(!choosing);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnAdd, btnEdit, btnDelete})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(btnClose);
+    QHBoxLayout* buttons = platform::ButtonRow({btnAdd, btnEdit, btnDelete}, {btnClose});
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(DBGrid1, 1);

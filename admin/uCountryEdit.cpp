@@ -1,6 +1,7 @@
 #include "admin/uCountryEdit.h"
 
 #include "admin/CountryRules.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 
 #include <QFormLayout>
@@ -34,15 +35,9 @@ TfmCountryEdit::TfmCountryEdit(db::ConnectionSet& set, const db::CountryRecord* 
     form->addRow("Наименование страны", edName);
     form->addRow("Код по ОКСМ", edCode);
 
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnClose = new QPushButton("ЗАКРЫТЬ", this);
-    btnClose->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnClose);
+    btnOK = platform::NamedButton(this, "OK", "btnOK", true);
+    btnClose = platform::NamedButton(this, "ЗАКРЫТЬ", "btnClose");
+    QHBoxLayout* buttons = platform::ButtonRow({}, {btnOK, btnClose});
 
     auto* col = new QVBoxLayout(this);
     col->addLayout(form);

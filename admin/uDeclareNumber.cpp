@@ -1,6 +1,7 @@
 #include "admin/uDeclareNumber.h"
 
 #include "admin/SalePrompts.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 #include "sale/ReceiptModel.h"
 
@@ -20,15 +21,9 @@ TfmDeclareNumber::TfmDeclareNumber(sale::ReceiptModel& receipt, QWidget* parent)
     Edit1->setObjectName("Edit1");
     Edit1->setMinimumWidth(360);
 
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnClose = new QPushButton("ЗАКРЫТЬ", this);
-    btnClose->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnClose);
+    btnOK = platform::NamedButton(this, "OK", "btnOK", true);
+    btnClose = platform::NamedButton(this, "ЗАКРЫТЬ", "btnClose");
+    QHBoxLayout* buttons = platform::ButtonRow({}, {btnOK, btnClose});
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(Edit1);

@@ -2,6 +2,7 @@
 
 #include "admin/SalePrompts.h"
 #include "db/CodeTables.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 
 #include <QComboBox>
@@ -20,15 +21,9 @@ TfmQueryTaxRate::TfmQueryTaxRate(QWidget* parent) : QDialog(parent) {
     cmbTaxRate->setObjectName("cmbTaxRate");
     cmbTaxRate->setMinimumWidth(260);
 
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton("ОТМЕНА", this);
-    btnCancel->setObjectName("btnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    btnOK = platform::NamedButton(this, "OK", "btnOK", true);
+    btnCancel = platform::NamedButton(this, "ОТМЕНА", "btnCancel");
+    QHBoxLayout* buttons = platform::ButtonRow({}, {btnOK, btnCancel});
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(cmbTaxRate);

@@ -1,6 +1,7 @@
 #include "admin/uUserEdit.h"
 
 #include "admin/CashierEditing.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 
 #include <QComboBox>
@@ -74,15 +75,9 @@ TfmUserEdit::TfmUserEdit(db::ConnectionSet& main, const db::UserRecord* row, QWi
     }
     grid->setColumnMinimumWidth(1, 280);
 
-    btnOK = new QPushButton("OK", this);
-    btnOK->setObjectName("btnOK");
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton("ОТМЕНА", this);
-    btnCancel->setObjectName("btnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    btnOK = platform::NamedButton(this, "OK", "btnOK", true);
+    btnCancel = platform::NamedButton(this, "ОТМЕНА", "btnCancel");
+    QHBoxLayout* buttons = platform::ButtonRow({}, {btnOK, btnCancel});
 
     auto* col = new QVBoxLayout(this);
     col->addLayout(grid);

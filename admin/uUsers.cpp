@@ -2,6 +2,7 @@
 
 #include "admin/CashierEditing.h"
 #include "admin/uUserEdit.h"
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 #include "platform/firebird/DbError.h"
 
@@ -50,11 +51,7 @@ TfmUsers::TfmUsers(db::ConnectionSet& main, QWidget* parent) : QDialog(parent), 
     btnEdit = Button(this, "btnEdit", "ИЗМЕНИТЬ");
     btnDelete = Button(this, "btnDelete", "УДАЛИТЬ");
     btnClose = Button(this, "btnClose", "ЗАКРЫТЬ");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnAdd, btnEdit, btnDelete})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(btnClose);
+    QHBoxLayout* buttons = platform::ButtonRow({btnAdd, btnEdit, btnDelete}, {btnClose});
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(DBGridUsers, 1);

@@ -1,5 +1,7 @@
 #include "app/uGoodName.h"
 
+#include "platform/DialogButtons.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -46,22 +48,15 @@ TfmGoodName::TfmGoodName(sale::ReceiptModel& receipt, int row, std::vector<db::U
         m_unit->addItem(u.text, u.number);
     m_unit->setCurrentIndex(std::max(0, m_unit->findData(current.unit)));
 
-    auto* ok = new QPushButton("ОК", this);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("ОТМЕНА", this);
-    cancel->setObjectName("btnCancel");
+    QPushButton* ok = platform::NamedButton(this, "ОК", "btnOK", true);
+    QPushButton* cancel = platform::NamedButton(this, "ОТМЕНА", "btnCancel");
     auto* form = new QFormLayout;
     form->addRow("Наименование", m_name);
     form->addRow("Признак предмета расчета", m_kind);
     form->addRow("Единица измерения", m_unit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(platform::ButtonRow({}, {ok, cancel}));
     connect(ok, &QPushButton::clicked, this, &TfmGoodName::Write);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_name->setFocus();

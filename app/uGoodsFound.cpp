@@ -2,6 +2,7 @@
 
 #include "db/CodeTables.h"
 #include "marking/MarkTypes.h"
+#include "platform/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,17 +102,11 @@ TfmGoodsFound::TfmGoodsFound(sale::GoodsChoiceMode mode, sale::GoodsPages pages,
     m_grid->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
     if (m_model->rowCount() > 0)
         m_grid->selectRow(0);
-    auto* ok = new QPushButton("ОК", this);
-    ok->setObjectName("btnOK");
-    auto* close = new QPushButton("ЗАКРЫТЬ", this);
-    close->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    QPushButton* ok = platform::NamedButton(this, "ОК", "btnOK");
+    QPushButton* close = platform::NamedButton(this, "ЗАКРЫТЬ", "btnClose");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
-    layout->addLayout(buttons);
+    layout->addLayout(platform::ButtonRow({}, {ok, close}));
     connect(ok, &QPushButton::clicked, this, &TfmGoodsFound::Choose);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, &TfmGoodsFound::Choose);

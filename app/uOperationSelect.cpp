@@ -1,5 +1,6 @@
 #include "app/uOperationSelect.h"
 
+#include "platform/DialogButtons.h"
 #include "sale/OperationCodes.h"
 
 #include <QHBoxLayout>
@@ -19,13 +20,9 @@ TfmOperationSelect::TfmOperationSelect(int currentType, QWidget* parent) : QDial
         m_list->addItem(sale::OperationTypeName(type));
     if (currentType >= sale::kIncome && currentType <= sale::kExpenseReturn)
         m_list->setCurrentRow(currentType - 1);
-    m_ok = new QPushButton("OK", this);
-    m_ok->setObjectName("btnOK");
-    m_cancel = new QPushButton("ОТМЕНА", this);
-    m_cancel->setObjectName("btnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    m_ok = platform::NamedButton(this, "OK", "btnOK");
+    m_cancel = platform::NamedButton(this, "ОТМЕНА", "btnCancel");
+    QHBoxLayout* buttons = platform::ButtonRow({m_ok, m_cancel}, {});
     auto* col = new QVBoxLayout(this);
     col->addWidget(m_list);
     col->addLayout(buttons);

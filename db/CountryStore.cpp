@@ -9,28 +9,6 @@ namespace {
 // BARCODE_IO_PROC serves barcodes and countries; these are its country modes.
 enum CountryMode { kAdd = 4, kChange = 5, kDelete = 6 };
 
-void RollBack(ConnectionSet& set) noexcept {
-    try {
-        set.database.RollbackRetaining();
-    } catch (const platform::DbError&) {
-        set.database.RollbackQuietly();
-    }
-}
-
-template <class Work> auto Guarded(ConnectionSet& set, Work&& work) {
-    platform::FbQuery& q = StatementAccess::Query(set);
-    try {
-        q.Close();
-        auto result = work(q);
-        q.Close();
-        return result;
-    } catch (const platform::DbError&) {
-        q.Close();
-        RollBack(set);
-        throw;
-    }
-}
-
 int CallProcedure(ConnectionSet& set, CountryMode mode, int id, const QString& code, const QString& name) {
     return Guarded(set, [&](platform::FbQuery& q) {
         q.SetSql("EXECUTE PROCEDURE BARCODE_IO_PROC(?, ?, ?, ?)");

@@ -1,5 +1,6 @@
 #include "db/GoodsLookup.h"
 
+#include "db/StatementAccess.h"
 #include "platform/CodePage1251.h"
 
 #include <limits>
@@ -99,24 +100,6 @@ DatabaseCatalogue::DatabaseCatalogue(ConnectionSet& main)
 DatabaseCatalogue::~DatabaseCatalogue() = default;
 
 namespace {
-
-// Runs the work on the statement; on a failure closes it, rolls back and rethrows.
-template <class Work> auto Guarded(ConnectionSet& set, FbQuery& q, Work&& work) {
-    try {
-        q.Close();
-        auto result = work(q);
-        q.Close();
-        return result;
-    } catch (const DbError&) {
-        q.Close();
-        try {
-            set.database.RollbackRetaining();
-        } catch (const DbError&) {
-            set.database.RollbackQuietly();
-        }
-        throw;
-    }
-}
 
 std::vector<CatalogueRecord> ReadRecords(ConnectionSet& set, FbQuery& q,
                                          const std::vector<platform::DbParam>& params, bool withBarcode) {

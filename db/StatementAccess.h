@@ -7,6 +7,7 @@
 #include "platform/firebird/DbError.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace orkal::db {
 
@@ -15,6 +16,35 @@ public:
     // The shared query of a connection set.
     static platform::FbQuery& Query(ConnectionSet& set) { return set.m_query; }
 };
+
+// Rolls back retaining; when even that fails, the whole transaction.
+inline void RollBack(ConnectionSet& set) noexcept {
+    try {
+        set.database.RollbackRetaining();
+    } catch (const platform::DbError&) {
+        set.database.RollbackQuietly();
+    }
+}
+
+// Runs the work on a statement of the set; on a database failure (the commit included) the
+// statement is closed and the transaction rolled back before the error goes on.
+template <class Work> auto Guarded(ConnectionSet& set, platform::FbQuery& q, Work&& work) {
+    try {
+        q.Close();
+        auto result = work(q);
+        q.Close();
+        return result;
+    } catch (const platform::DbError&) {
+        q.Close();
+        RollBack(set);
+        throw;
+    }
+}
+
+// The same on the set's shared statement.
+template <class Work> auto Guarded(ConnectionSet& set, Work&& work) {
+    return Guarded(set, StatementAccess::Query(set), std::forward<Work>(work));
+}
 
 // Runs the statements in one transaction and commits; on a failure rolls all of them back and
 // returns false.

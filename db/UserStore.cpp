@@ -30,30 +30,6 @@ UserRecord ReadRecord(const platform::FbQuery& q) {
     return r;
 }
 
-void RollBack(ConnectionSet& set) noexcept {
-    try {
-        set.database.RollbackRetaining();
-    } catch (const platform::DbError&) {
-        set.database.RollbackQuietly();
-    }
-}
-
-// Runs the work on the set's statement; on a database failure (the commit included) the statement
-// is closed and the transaction rolled back before the error goes on.
-template <class Work> auto Guarded(ConnectionSet& set, Work&& work) {
-    platform::FbQuery& q = StatementAccess::Query(set);
-    try {
-        q.Close();
-        auto result = work(q);
-        q.Close();
-        return result;
-    } catch (const platform::DbError&) {
-        q.Close();
-        RollBack(set);
-        throw;
-    }
-}
-
 std::vector<UserRecord> ReadRecords(ConnectionSet& set, const QString& sql,
                                     const std::vector<platform::DbParam>& params) {
     return Guarded(set, [&](platform::FbQuery& q) {

@@ -39,6 +39,18 @@ QString UnitSlot(int unit) {
     return unit < 0 ? QString() : QString::number(unit);
 }
 
+// What every new row of a catalogue good takes from its record.
+NewPosition PositionOf(const CatalogueRecord& good) {
+    NewPosition p;
+    p.goodId = QString::number(good.id);
+    p.name = good.name;
+    p.objectKind = good.paymentKind;
+    p.country = good.country;
+    p.unit = UnitSlot(good.unit);
+    p.tax = good.tax.trimmed();
+    return p;
+}
+
 // The barcode shown in the "nothing found" warning.
 QString ShownCode(const QString& code) {
     return code.size() > 24 ? code.left(22) + "..." : code;
@@ -172,15 +184,10 @@ bool GoodsAdding::WritePosition(const CatalogueRecord& good) {
         m_receipt.SetCell(row, kColQuantity, text);
         m_receipt.SetCurrentRow(row);
     } else {
-        NewPosition p;
-        p.goodId = id;
-        p.name = good.name;
-        p.objectKind = good.paymentKind;
-        p.country = good.country;
+        NewPosition p = PositionOf(good);
         p.markType = QString::number(mark);
         p.barcode = m_current.foundByBarcode;
         p.unit = UnitSlot(m_current.unit);
-        p.tax = good.tax.trimmed();
         const QString unitPrice =
             m_current.markedUnitPrice.isEmpty() ? good.price : m_current.markedUnitPrice;
         if (mark == 0) {
@@ -366,17 +373,11 @@ bool GoodsAdding::WriteWeight(const CatalogueRecord& good, Units weight) {
                           FormatFixed(UnitsOrZero(m_receipt.Cell(row, kColQuantity)) + weight, 3));
         m_receipt.SetCurrentRow(row);
     } else {
-        NewPosition p;
-        p.goodId = id;
-        p.name = good.name;
+        NewPosition p = PositionOf(good);
         p.price = good.price;
-        p.objectKind = good.paymentKind;
-        p.country = good.country;
         p.kind = "W";
         p.quantity = FormatFixed(weight, 3);
         p.markType = QString::number(good.markType);
-        p.unit = UnitSlot(good.unit);
-        p.tax = good.tax.trimmed();
         p.fractional = "1";
         row = m_receipt.AddPosition(p);
     }

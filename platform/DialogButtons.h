@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace orkal::platform {
+
+// A push button named as the program's windows name theirs ("btnOK", "btnClose").
+QPushButton* NamedButton(QWidget* parent, const QString& text, const char* objectName, bool isDefault = false);
+
+// The button row at the foot of a dialog: the `left` buttons, a stretch, then the `right` ones.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right);
+
+} // namespace orkal::platform
