@@ -20,11 +20,9 @@ namespace {
 
 constexpr const char* kReadFailed = "Нет соединения с БД";
 
+// The list windows' buttons are tall enough for a finger on a touch screen.
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(36);
-    return button;
+    return platform::NamedButton(parent, text, name, false, platform::kListButtonHeight);
 }
 
 } // namespace

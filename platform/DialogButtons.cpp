@@ -5,10 +5,13 @@
 
 namespace orkal::platform {
 
-QPushButton* NamedButton(QWidget* parent, const QString& text, const char* objectName, bool isDefault) {
+QPushButton* NamedButton(QWidget* parent, const QString& text, const char* objectName, bool isDefault,
+                         int minimumHeight) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setDefault(isDefault);
+    if (minimumHeight > 0)
+        button->setMinimumHeight(minimumHeight);
     return button;
 }
 

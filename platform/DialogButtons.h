@@ -9,8 +9,11 @@ class QWidget;
 
 namespace orkal::platform {
 
+inline constexpr int kListButtonHeight = 36;
+
 // A push button named as the program's windows name theirs ("btnOK", "btnClose").
-QPushButton* NamedButton(QWidget* parent, const QString& text, const char* objectName, bool isDefault = false);
+QPushButton* NamedButton(QWidget* parent, const QString& text, const char* objectName, bool isDefault = false,
+                         int minimumHeight = 0);
 
 // The button row at the foot of a dialog: the `left` buttons, a stretch, then the `right` ones.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right);
