@@ -1,6 +1,6 @@
 // The real workstation with the demo shop on a virtual X display: a cashier scans goods and a
-// scale label as a scanner types them, and the receipt's rows and total are what the day log
-// journals.
+// scale label as a scanner types them, types a code and a free price as a person does, and the
+// receipt's rows and total are what the day log journals.
 #include "RunningWorkstation.h"
 #include "db/DemoCatalogue.h"
 #include "db/GoodsLookup.h"
@@ -26,7 +26,7 @@ QString Journal(const db::CatalogueRecord& good, const QString& quantity, const 
 
 } // namespace
 
-TEST(AddingGoodsProcess, ScannedGoodsAndAScaleLabelBuildTheReceipt) {
+TEST(AddingGoodsProcess, ScansAScaleLabelATypedCodeAndAFreePriceBuildTheReceipt) {
     RunningWorkstation ws;
     db::DemoSummary demo;
     db::CatalogueRecord piece, weighed;
@@ -68,5 +68,19 @@ TEST(AddingGoodsProcess, ScannedGoodsAndAScaleLabelBuildTheReceipt) {
     scan(demo.sampleWeightBarcode);
     const QString total = shared::FormatCents(priceOf(piece, "2") + priceOf(weighed, "1.250"));
     EXPECT_TRUE(journaled(Journal(weighed, "1.250", total))) << ws.DayLog().toStdString();
+
+    // A person types the piece good's code and Ctrl+K, then a price and Ctrl+W.
+    const auto person = [&](const QString& digits, const QString& keys) {
+        ASSERT_TRUE(ws.display.Focus(screen));
+        ASSERT_TRUE(ws.display.Type(digits, 250));
+        ASSERT_TRUE(ws.display.Key(keys));
+    };
+    person(QString::number(piece.id), "ctrl+k");
+    const auto three = priceOf(piece, "3") + priceOf(weighed, "1.250");
+    EXPECT_TRUE(journaled(Journal(piece, "3", shared::FormatCents(three)))) << ws.DayLog().toStdString();
+    person("150", "ctrl+w");
+    EXPECT_TRUE(journaled("Чек: позиция по свободной цене (код ), 1 x 150.00 = 150.00; итог " +
+                          shared::FormatCents(three + 15000)))
+        << ws.DayLog().toStdString();
     EXPECT_TRUE(ws.StopBySignal());
 }
