@@ -40,6 +40,10 @@ public:
     // The code is compared without its leading zeros.
     virtual std::vector<CatalogueRecord> GoodsByBarcode(const QString& code, BarcodeMatch match, int skip,
                                                         int count) = 0;
+    // Up to `count` of those goods in no particular order: enough to tell none, one and several
+    // apart without ordering every match.
+    virtual std::vector<CatalogueRecord> SomeGoodsByBarcode(const QString& code, BarcodeMatch match,
+                                                            int count) = 0;
     // The barcodes of a good, as stored.
     virtual std::vector<QString> BarcodesOf(int id) = 0;
     // Whether the two digits are a weight-barcode prefix.

@@ -24,17 +24,17 @@ const QString kById =
     QString(kRecordColumns) +
     " FROM GOODS WHERE GOODS.GOOD_ID = ? AND GOOD_ISGOOD = 1 ORDER BY GOOD_NAME COLLATE PXW_CYRL";
 
-QString BarcodeStatement(const char* condition) {
-    return QString(kRecordColumns) +
-           ", GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID = "
-           "GOODS_BARCODE.GOOD_ID WHERE " +
-           condition + " ORDER BY GOOD_NAME COLLATE PXW_CYRL, GOODS.GOOD_ID ROWS ? TO ?";
-}
+constexpr const char* kExactCondition = "TRIM(LEADING '0' FROM GOOD_BARCODE) = ?";
+constexpr const char* kPrefixCondition = "TRIM(LEADING '0' FROM GOOD_BARCODE) STARTING WITH ?";
+constexpr const char* kMarkedCondition =
+    "TRIM(LEADING '0' FROM GOOD_BARCODE) = ? AND (NOT (COALESCE(GOOD_MARKTYPE,0) = 0))";
 
-const QString kBarcodeExact = BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) = ?");
-const QString kBarcodePrefix = BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) STARTING WITH ?");
-const QString kBarcodeMarked =
-    BarcodeStatement("TRIM(LEADING '0' FROM GOOD_BARCODE) = ? AND (NOT (COALESCE(GOOD_MARKTYPE,0) = 0))");
+// Pages in name order; or, for telling none, one and several apart, the first rows the index gives.
+QString BarcodeStatement(const char* condition, bool ordered) {
+    return QString(kRecordColumns) +
+           ", GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID = GOODS_BARCODE.GOOD_ID WHERE " +
+           condition + (ordered ? " ORDER BY GOOD_NAME COLLATE PXW_CYRL, GOODS.GOOD_ID ROWS ? TO ?" : " ROWS ?");
+}
 
 constexpr const char* kBarcodesOf = "SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE GOOD_ID = ?";
 
@@ -81,17 +81,31 @@ QString WithoutLeadingZeros(const QString& code) {
 
 struct DatabaseCatalogue::Statements {
     explicit Statements(platform::FbDatabase& db)
-        : byId(db), barcodeExact(db), barcodePrefix(db), barcodeMarked(db), barcodesOf(db), weightPrefix(db),
-          weightGoods(db) {
+        : byId(db), barcodeExact(db), barcodePrefix(db), barcodeMarked(db), someExact(db), somePrefix(db),
+          someMarked(db), barcodesOf(db), weightPrefix(db), weightGoods(db) {
         byId.SetSql(kById);
-        barcodeExact.SetSql(kBarcodeExact);
-        barcodePrefix.SetSql(kBarcodePrefix);
-        barcodeMarked.SetSql(kBarcodeMarked);
+        barcodeExact.SetSql(BarcodeStatement(kExactCondition, true));
+        barcodePrefix.SetSql(BarcodeStatement(kPrefixCondition, true));
+        barcodeMarked.SetSql(BarcodeStatement(kMarkedCondition, true));
+        someExact.SetSql(BarcodeStatement(kExactCondition, false));
+        somePrefix.SetSql(BarcodeStatement(kPrefixCondition, false));
+        someMarked.SetSql(BarcodeStatement(kMarkedCondition, false));
         barcodesOf.SetSql(kBarcodesOf);
         weightPrefix.SetSql(kWeightPrefix);
         weightGoods.SetSql(kWeightGoods);
     }
-    FbQuery byId, barcodeExact, barcodePrefix, barcodeMarked, barcodesOf, weightPrefix, weightGoods;
+    FbQuery& Ordered(BarcodeMatch match) {
+        return match == BarcodeMatch::Exact    ? barcodeExact
+               : match == BarcodeMatch::Prefix ? barcodePrefix
+                                               : barcodeMarked;
+    }
+    FbQuery& Unordered(BarcodeMatch match) {
+        return match == BarcodeMatch::Exact    ? someExact
+               : match == BarcodeMatch::Prefix ? somePrefix
+                                               : someMarked;
+    }
+    FbQuery byId, barcodeExact, barcodePrefix, barcodeMarked, someExact, somePrefix, someMarked, barcodesOf,
+        weightPrefix, weightGoods;
 };
 
 DatabaseCatalogue::DatabaseCatalogue(ConnectionSet& main)
@@ -124,10 +138,15 @@ std::vector<CatalogueRecord> DatabaseCatalogue::GoodsByBarcode(const QString& co
     const QString stripped = WithoutLeadingZeros(code);
     if (count <= 0 || skip < 0 || stripped.isEmpty() || !FitsBarcodeColumn(stripped))
         return {};
-    FbQuery& q = match == BarcodeMatch::Exact    ? m_statements->barcodeExact
-                 : match == BarcodeMatch::Prefix ? m_statements->barcodePrefix
-                                                 : m_statements->barcodeMarked;
-    return ReadRecords(m_main, q, {stripped, skip + 1, skip + count}, true);
+    return ReadRecords(m_main, m_statements->Ordered(match), {stripped, skip + 1, skip + count}, true);
+}
+
+std::vector<CatalogueRecord> DatabaseCatalogue::SomeGoodsByBarcode(const QString& code, BarcodeMatch match,
+                                                                   int count) {
+    const QString stripped = WithoutLeadingZeros(code);
+    if (count <= 0 || stripped.isEmpty() || !FitsBarcodeColumn(stripped))
+        return {};
+    return ReadRecords(m_main, m_statements->Unordered(match), {stripped, count}, true);
 }
 
 std::vector<QString> DatabaseCatalogue::BarcodesOf(int id) {

@@ -19,6 +19,8 @@ public:
     std::vector<CatalogueRecord> GoodsById(qint64 id) override;
     std::vector<CatalogueRecord> GoodsByBarcode(const QString& code, BarcodeMatch match, int skip,
                                                 int count) override;
+    std::vector<CatalogueRecord> SomeGoodsByBarcode(const QString& code, BarcodeMatch match,
+                                                    int count) override;
     std::vector<QString> BarcodesOf(int id) override;
     bool IsWeightPrefix(int prefix) override;
     std::vector<CatalogueRecord> WeightGoods(int lower, int upper) override;

@@ -287,10 +287,10 @@ AddOutcome GoodsAdding::AddByBarcode(const QString& given) {
         }
         std::vector<CatalogueRecord> goods;
         if (!code.isEmpty()) {
-            goods = m_catalogue.GoodsByBarcode(code, match, 0, kFirstLook);
+            goods = m_catalogue.SomeGoodsByBarcode(code, match, kFirstLook);
             if (goods.empty() && source.size() < 18) {
                 match = db::BarcodeMatch::Prefix;
-                goods = m_catalogue.GoodsByBarcode(code, match, 0, kFirstLook);
+                goods = m_catalogue.SomeGoodsByBarcode(code, match, kFirstLook);
             }
         }
         if (goods.empty()) {

@@ -7,6 +7,8 @@
 // the goods count) and reused by later runs.
 #include "app/GoodsGrid.h"
 #include "app/Registration_Mode.h"
+#include "app/SalesScreenAdding.h"
+#include "db/GoodsNameIndex.h"
 #include "db/DatabaseSetup.h"
 #include "db/DemoCatalogue.h"
 #include "db/StatementAccess.h"
@@ -17,6 +19,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QAbstractItemView>
+#include <QDialog>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -29,11 +33,15 @@ namespace {
 // Counts the boxes instead of showing them: a scan that finds nothing must not stop the run.
 struct CountingResponder final : platform::MessageResponder {
     int boxes = 0;
+    std::function<void(QDialog&)> onModal = [](QDialog&) {};
     platform::MessageButton ShowMessage(const platform::MessageRequest&) override {
         ++boxes;
         return platform::MessageButton::Ok;
     }
-    int RunModal(QDialog&) override { return 0; }
+    int RunModal(QDialog& dialog) override {
+        onModal(dialog);
+        return 0;
+    }
     QString ChooseFile(const platform::FileDialogRequest&) override { return {}; }
     bool ShowPrintPreview(const platform::PrintPreviewRequest&) override { return false; }
 };
@@ -90,8 +98,11 @@ int main(int argc, char** argv) {
     platform::SetMessageResponder(&responder);
     sale::SaleCore core;
     qint64 clockMs = 1'000'000;
+    // The name index starts loading at the screen's first show, as in the program.
+    db::GoodsNameIndex index(settings.ConnectParams());
     app::SalesScreenEnvironment env;
     env.dataModule = &module;
+    env.nameIndex = &index;
     env.keyClockMs = [&] { return clockMs; };
     app::TfmReg screen(env, core);
     screen.resize(1280, 800);
@@ -144,6 +155,53 @@ int main(int argc, char** argv) {
                 "goods added %d, boxes shown %d\n",
                 ms.size(), goods, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), added,
                 responder.boxes);
+
+    // A begins-with barcode that thousands of goods share: from Enter to the list painted.
+    QElapsedTimer t;
+    std::vector<double> listMs;
+    int listed = 0;
+    responder.onModal = [&](QDialog& list) {
+        list.show();
+        QCoreApplication::processEvents();
+        list.repaint();
+        listMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        listed = list.findChild<QAbstractItemView*>()->model()->rowCount();
+        list.hide();
+    };
+    for (int i = 0; i < 20; ++i) {
+        for (QChar c : QString("460000")) {
+            clockMs += 5;
+            QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        clockMs += 5;
+        t.start();
+        QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_Return, QString("\r"), Qt::NoModifier);
+    }
+    if (!listMs.empty())
+        std::printf("several-goods list for a barcode beginning shared by thousands of goods: opened and painted "
+                    "median %.2f ms, max %.2f ms (%d rows fetched for the first screen)\n",
+                    Percentile(listMs, 0.5), Percentile(listMs, 1.0), listed);
+
+    // The name search window over the loaded name index: from the button to the list painted.
+    QElapsedTimer load;
+    load.start();
+    while (!index.Current() && load.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::printf("name index there %.1f s after the scans ended\n", load.elapsed() / 1000.0);
+    std::vector<double> openMs;
+    responder.onModal = [&](QDialog& window) {
+        window.show();
+        QCoreApplication::processEvents();
+        window.repaint();
+        openMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        window.hide();
+    };
+    for (int i = 0; i < 20; ++i) {
+        t.start();
+        screen.Adding().AddByName();
+    }
+    std::printf("name search window over %d goods: opened and painted median %.2f ms, max %.2f ms\n", goods,
+                Percentile(openMs, 0.5), Percentile(openMs, 1.0));
     platform::SetMessageResponder(nullptr);
     return 0;
 }
