@@ -56,9 +56,9 @@ QTreeWidgetItem* FillGroupTree(QTreeWidget* tree, int id, ConnectionSet& set) {
     std::vector<GroupRow> rows;
     auto& q = StatementAccess::Query(set);
     q.Close();
-    q.SetSql("SELECT GOOD_ID, GOOD_NAME, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ISGOOD=0 ORDER BY "
-             "GOOD_PARENTGROUP, "
-             "GOOD_NAME");
+    // The groups (GOOD_ISGOOD = 0), through the index that holds them alone.
+    q.SetSql("SELECT GOOD_ID, GOOD_NAME, GOOD_PARENTGROUP FROM GOODS WHERE IIF(GOOD_ISGOOD = 0, 1, NULL) = 1 "
+             "ORDER BY GOOD_PARENTGROUP, GOOD_NAME");
     for (q.Open(); !q.Eof(); q.Next())
         rows.push_back({q.Field(0).AsInt(), q.Field(1).AsString(), q.Field(2).AsInt()});
     q.Close();

@@ -28,6 +28,11 @@ const IndexDef kIndexes[] = {
     // The begins-with name search.
     {index::kNameUpper, "GOODS", "CREATE INDEX IDX_GOODS_NAME_UPPER ON GOODS COMPUTED BY (UPPER(GOOD_NAME))"},
     {"IDX_GOODS_PARENTGROUP", "GOODS", "CREATE INDEX IDX_GOODS_PARENTGROUP ON GOODS (GOOD_PARENTGROUP)"},
+    // The group tree reads the few groups among a million goods. A plain index on GOOD_ISGOOD
+    // would also join every group filter of goods (and make it slow); this key is set for groups
+    // only, and only the tree's statement names it.
+    {index::kGroupEntries, "GOODS",
+     "CREATE INDEX IDX_GOODS_GROUP_ENTRIES ON GOODS COMPUTED BY (IIF(GOOD_ISGOOD = 0, 1, NULL))"},
     {"IDX_DD_DOC_ID", "DOCUMENTS_DETAIL", "CREATE INDEX IDX_DD_DOC_ID ON DOCUMENTS_DETAIL (DD_DOC_ID)"},
     {"IDX_DD_GOOD_ID", "DOCUMENTS_DETAIL", "CREATE INDEX IDX_DD_GOOD_ID ON DOCUMENTS_DETAIL (DD_GOOD_ID)"},
     {"IDX_DOCUMENTS_TYPE_DATE", "DOCUMENTS",

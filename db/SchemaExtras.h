@@ -18,6 +18,7 @@ QStringList EnsureSchemaExtras(ConnectionSet& main);
 namespace index {
 inline constexpr const char* kBarcodeTrimmed = "IDX_GOODS_BARCODE_TRIMMED";
 inline constexpr const char* kNameUpper = "IDX_GOODS_NAME_UPPER";
+inline constexpr const char* kGroupEntries = "IDX_GOODS_GROUP_ENTRIES";
 } // namespace index
 
 } // namespace orkal::db

@@ -8,19 +8,19 @@
 #include "app/GoodsGrid.h"
 #include "app/Registration_Mode.h"
 #include "app/SalesScreenAdding.h"
-#include "db/GoodsNameIndex.h"
 #include "db/DatabaseSetup.h"
 #include "db/DemoCatalogue.h"
+#include "db/GoodsNameIndex.h"
 #include "db/StatementAccess.h"
 #include "db/uDataModule.h"
 #include "platform/MessageBoxes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QAbstractItemView>
-#include <QDialog>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
                 ms.size(), goods, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), added,
                 responder.boxes);
 
-    // A begins-with barcode that thousands of goods share: from Enter to the list painted.
+    // A begins-with barcode that thousands of goods share (10 000 at a million goods): from Enter to
+    // the list painted.
     QElapsedTimer t;
     std::vector<double> listMs;
     int listed = 0;
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
         list.hide();
     };
     for (int i = 0; i < 20; ++i) {
-        for (QChar c : QString("460000")) {
+        for (QChar c : QString("46000000")) {
             clockMs += 5;
             QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
@@ -178,9 +179,10 @@ int main(int argc, char** argv) {
         QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_Return, QString("\r"), Qt::NoModifier);
     }
     if (!listMs.empty())
-        std::printf("several-goods list for a barcode beginning shared by thousands of goods: opened and painted "
-                    "median %.2f ms, max %.2f ms (%d rows fetched for the first screen)\n",
-                    Percentile(listMs, 0.5), Percentile(listMs, 1.0), listed);
+        std::printf(
+            "several-goods list for a barcode beginning shared by thousands of goods: opened and painted "
+            "median %.2f ms, max %.2f ms (%d rows fetched for the first screen)\n",
+            Percentile(listMs, 0.5), Percentile(listMs, 1.0), listed);
 
     // The name search window over the loaded name index: from the button to the list painted.
     QElapsedTimer load;
