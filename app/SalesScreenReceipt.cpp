@@ -56,6 +56,7 @@ ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, sale::Recei
     connect(m_view.edContact, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_model.State().contact = text; });
     m_view.Panel45->installEventFilter(this);
+    m_view.Panel43->installEventFilter(this);
     ShowReceiptState();
 }
 
@@ -137,6 +138,11 @@ bool ReceiptScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view.Panel45 && event->type() == QEvent::MouseButtonRelease &&
         m_view.Panel45->isEnabled()) {
         ToggleNumKeyboard();
+        return true;
+    }
+    if (watched == m_view.Panel43 && event->type() == QEvent::MouseButtonRelease &&
+        m_view.Panel43->isEnabled()) {
+        m_view.lblVvod->clear(); // "очистить"
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -223,4 +224,12 @@ TEST_F(SalesScreenAdding, CtrlFOpensTheNameSearchAndItsGoodsGoIntoTheReceipt) {
         },
         std::chrono::seconds(5), std::chrono::milliseconds(5)));
     EXPECT_EQ(GridRows(), QStringList{"Сок томатный|99.00|2|198.00"});
+}
+
+TEST_F(SalesScreenAdding, ClearPanelEmptiesTheEntryLine) {
+    auto& s = Screen();
+    Type("12");
+    ASSERT_EQ(s.View().lblVvod->text(), "12");
+    QTest::mouseClick(s.View().Panel43, Qt::LeftButton);
+    EXPECT_EQ(s.View().lblVvod->text(), "");
 }
