@@ -31,6 +31,10 @@ public:
         m_stop = true;
         m_wake.wakeAll();
     }
+    bool Stopping() {
+        QMutexLocker lock(&m_mutex);
+        return m_stop;
+    }
     void Wake() {
         QMutexLocker lock(&m_mutex);
         m_pollAsked = true;
@@ -69,7 +73,9 @@ private:
 
     void Load() {
         const std::int64_t oldestActive = BeginFreshRead(m_set);
-        auto rows = ReadNameIndexRows(m_set);
+        auto rows = ReadNameIndexRows(m_set, [this] { return Stopping(); });
+        if (Stopping())
+            return;
         m_set.database.Commit();
         PruneGoodsChangeLog(m_set);
         m_index = std::make_shared<const NameIndex>(std::move(rows));

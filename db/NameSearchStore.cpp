@@ -131,13 +131,16 @@ std::int64_t BeginFreshRead(ConnectionSet& set) {
     return set.database.OldestActiveTransaction();
 }
 
-std::vector<NameIndexRow> ReadNameIndexRows(ConnectionSet& set) {
+std::vector<NameIndexRow> ReadNameIndexRows(ConnectionSet& set, const std::function<bool()>& stopped) {
     FbQuery q(set.database);
     return Guarded(set, q, [&] {
         q.SetSql(QString(kIndexColumns) + "WHERE GOOD_ISGOOD = 1");
         std::vector<NameIndexRow> rows;
-        for (q.Open(); !q.Eof(); q.Next())
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (rows.size() % 4096 == 0 && stopped && stopped())
+                break;
             rows.push_back(ReadIndexRow(q));
+        }
         q.Close();
         return rows;
     });

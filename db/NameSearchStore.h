@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -60,7 +61,9 @@ private:
 std::int64_t BeginFreshRead(ConnectionSet& set);
 
 // Every good (not group) for the index, in no particular order.
-std::vector<NameIndexRow> ReadNameIndexRows(ConnectionSet& set);
+// `stopped` is asked now and then: once it says yes, the read ends early with what it has (the
+// program is closing and the rows will not be used).
+std::vector<NameIndexRow> ReadNameIndexRows(ConnectionSet& set, const std::function<bool()>& stopped = {});
 // The goods among these identifiers as they are now; a deleted one or a group has no row.
 std::vector<NameIndexRow> ReadNameIndexRowsById(ConnectionSet& set, const std::vector<int>& ids);
 // Log rows written by transactions numbered at or above `fromTransaction`.
