@@ -33,7 +33,8 @@ constexpr const char* kMarkedCondition =
 QString BarcodeStatement(const char* condition, bool ordered) {
     return QString(kRecordColumns) +
            ", GOOD_BARCODE FROM GOODS JOIN GOODS_BARCODE ON GOODS.GOOD_ID = GOODS_BARCODE.GOOD_ID WHERE " +
-           condition + (ordered ? " ORDER BY GOOD_NAME COLLATE PXW_CYRL, GOODS.GOOD_ID ROWS ? TO ?" : " ROWS ?");
+           condition +
+           (ordered ? " ORDER BY GOOD_NAME COLLATE PXW_CYRL, GOODS.GOOD_ID ROWS ? TO ?" : " ROWS ?");
 }
 
 constexpr const char* kBarcodesOf = "SELECT GOOD_BARCODE FROM GOODS_BARCODE WHERE GOOD_ID = ?";

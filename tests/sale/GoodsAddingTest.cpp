@@ -358,7 +358,9 @@ struct BrokenCatalogue final : db::GoodsCatalogue {
     std::vector<CatalogueRecord> GoodsByBarcode(const QString&, db::BarcodeMatch, int, int) override {
         Fail();
     }
-    std::vector<CatalogueRecord> SomeGoodsByBarcode(const QString&, db::BarcodeMatch, int) override { Fail(); }
+    std::vector<CatalogueRecord> SomeGoodsByBarcode(const QString&, db::BarcodeMatch, int) override {
+        Fail();
+    }
     std::vector<QString> BarcodesOf(int) override { Fail(); }
     bool IsWeightPrefix(int) override { Fail(); }
     std::vector<CatalogueRecord> WeightGoods(int, int) override { Fail(); }
