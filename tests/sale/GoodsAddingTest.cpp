@@ -302,8 +302,8 @@ TEST_F(GoodsAddingTest, WeightLabelOfTwoGoodsOpensTheListInWeightMode) {
 }
 
 TEST_F(GoodsAddingTest, FreePrice) {
-    for (const QString& nothing : {"", "0", "0.00", "0."}) {
-        EXPECT_FALSE(adding->AddFreePrice(nothing).added) << nothing.toStdString();
+    for (const char* nothing : {"", "0", "0.00", "0."}) {
+        EXPECT_FALSE(adding->AddFreePrice(nothing).added) << nothing;
     }
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_TRUE(adding->AddFreePrice("150").added);
