@@ -49,6 +49,15 @@ void Keys(QWidget* target, const QString& keys) {
         QTest::keyClick(target, key.toLatin1());
 }
 
+// Which field the banknote arrow points at: the indexes of the arrows shown.
+QList<int> Arrows(const TfmPayCheck& d) {
+    QList<int> shown;
+    for (int i = 1; i <= 4; ++i)
+        if (d.findChild<QLabel*>(QStringLiteral("lblArrow%1").arg(i))->isVisible())
+            shown << i;
+    return shown;
+}
+
 // A dialog shown with the input; hidden again when the test ends.
 struct Shown {
     explicit Shown(const PayCheckInput& input) {
@@ -69,6 +78,7 @@ TEST(PayCheckDialog, ShowsTheTotalInTheDefaultKindWithItsControls) {
     EXPECT_TRUE(d.CheckBox1->isChecked());
     EXPECT_FALSE(d.CheckBox2->isChecked());
     EXPECT_FALSE(d.chPrePay->isChecked());
+    EXPECT_EQ(d.focusWidget(), d.CheckBox1);
     EXPECT_TRUE(d.CheckBox3->isChecked());
     EXPECT_EQ(d.CheckBox3->toolTip(), DisplayText("Переключение:\r\nCtrl + P"));
     EXPECT_TRUE(d.btnOk->isEnabled());
@@ -107,6 +117,26 @@ TEST(PayCheckDialog, ShowsTheTotalInTheDefaultKindWithItsControls) {
     EXPECT_EQ(d.MTelefon->text(), "Телефон/e-mail");
 }
 
+TEST(PayCheckDialog, TheDefaultKindIsTickedFocusedAndFilled) {
+    const struct {
+        const char* payTypeDefault;
+        QStringList fields;
+        const char* focused;
+    } cases[] = {
+        {"1", {"", "250.50", "", ""}, "CheckBox2"},
+        {"2", {"", "", "250.50", ""}, "chPrePay"},
+        {"9", {"250.50", "", "", ""}, "CheckBox1"},
+    };
+    for (const auto& c : cases) {
+        Shown s(Input("250.50", c.payTypeDefault));
+        EXPECT_EQ(Fields(s.dialog), c.fields) << c.payTypeDefault;
+        ASSERT_NE(s.dialog.focusWidget(), nullptr) << c.payTypeDefault;
+        EXPECT_EQ(s.dialog.focusWidget()->objectName(), c.focused) << c.payTypeDefault;
+        EXPECT_TRUE(static_cast<QCheckBox*>(s.dialog.focusWidget())->isChecked()) << c.payTypeDefault;
+        EXPECT_TRUE(s.dialog.btnOk->isEnabled()) << c.payTypeDefault;
+    }
+}
+
 TEST(PayCheckDialog, ShowsTheBuyerAndTheContact) {
     PayCheckInput input = Input();
     input.legalEntity = true;
@@ -141,7 +171,9 @@ TEST(PayCheckDialog, ShowsTheBuyerAndTheContact) {
 TEST(PayCheckDialog, DoubleClickedFieldTakesKeysAndTurnsGreen) {
     Shown s(Input());
     TfmPayCheck& d = s.dialog;
+    EXPECT_EQ(Arrows(d), QList<int>{4});
     QTest::mouseDClick(d.Memo1, Qt::LeftButton);
+    EXPECT_EQ(Arrows(d), QList<int>{1});
     EXPECT_EQ(d.Memo1->palette().color(QPalette::Base), kGreen);
     EXPECT_EQ(d.Memo3->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(d.btnClearReceived->toolTip(), DisplayText("очистить поле ввода\r\n''наличными''"));
@@ -174,6 +206,7 @@ TEST(PayCheckDialog, DoubleClickedFieldTakesKeysAndTurnsGreen) {
     // A second double click releases the field; banknotes go to the received amount again.
     QTest::mouseDClick(d.Memo1, Qt::LeftButton);
     EXPECT_EQ(d.Memo1->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(Arrows(d), QList<int>{4});
     EXPECT_EQ(Fields(d), (QStringList{"100.00", "", "", ""}));
     QTest::mouseClick(Note(d, 500), Qt::LeftButton);
     QTest::keyClick(Note(d, 1000), Qt::Key_Space);
