@@ -415,6 +415,13 @@ TEST_F(FiscalReceiptTest, FaultsLeaveNoReceiptOpenAndNoneTwice) {
          false,
          true,
          " При печати чека произошла ошибка.     \r\n Ответ драйвера: \r\n "},
+        {"the answer to a CloseCheck carried out is lost and the register cannot be asked",
+         {{{"command", "CloseCheck"}, {"action", "close"}, {"execute", true}, {"times", 1}},
+          {{"command", "GetCommonInfo"}, {"action", "close"}, {"after", 1}, {"times", 1}}},
+         Outcome::Unknown,
+         true,
+         false,
+         " Не получен ответ ККТ на закрытие чека:     \r\n "},
         {"a position refused",
          {{{"command", "AddGoods"}, {"result", 1}, {"description", "Некорректный запрос"}, {"times", 1}}},
          Outcome::Cancelled,
@@ -494,8 +501,9 @@ TEST_F(FiscalReceiptTest, FaultsLeaveNoReceiptOpenAndNoneTwice) {
         }
         ExpectRegisterLeftClean(c.what);
 
-        // The receipt can be printed once more after a failure, and then only once.
-        if (c.outcome != Outcome::Printed) {
+        // The receipt can be printed once more after a failure, and then only once. An unknown
+        // outcome is for the cashier to look into: printing again could double the receipt.
+        if (c.outcome != Outcome::Printed && c.outcome != Outcome::Unknown) {
             state.registerPortName = "COM3";
             state.registerBaudRate = "115200";
             screen.events.clear();
