@@ -270,6 +270,93 @@ private:
     FiscalPositions m_positions;
 };
 
+QString OperationName(int type) {
+    static const char* const kNames[] = {"ПРИХОД", "ВОЗВРАТ ПРИХОДА", "РАСХОД", "ВОЗВРАТ РАСХОДА"};
+    return type >= 1 && type <= 4 ? QString(kNames[type - 1]) : QString();
+}
+
+QString SignName(int sign) {
+    static const char* const kNames[] = {"ПРЕДОПЛАТА 100%", "ПРЕДОПЛАТА", "АВАНС", "ПОЛНЫЙ РАСЧЕТ"};
+    return sign >= 1 && sign <= 4 ? QString(kNames[sign - 1]) : QString();
+}
+
+bool AllowedUnit(const QString& text) {
+    const std::optional<int> unit = WholeNumber(text);
+    return unit && db::IsValidUnit(*unit);
+}
+
+// The checks of "РАСЧЕТ" before any position is built.
+void CheckReceipt(const ReceiptModel& receipt, const FiscalBuildInputs& in) {
+    const int operation = in.operationType;
+    const int sign = in.paymentMethodSign;
+    if (operation < 1 || operation > 4)
+        throw Stop{
+            " При работе программы произошел сбой:     \r\n 'некорректный признак расчета'.     \r\n\r\n "
+            "Перезапустите программу и продолжите работу.     \r\n\r\n Сообщите о возникшей проблеме "
+            "разработчику.     "};
+    if (sign < 1 || sign > 4)
+        throw Stop{
+            " При работе программы возникла ошибка:     \r\n 'неизвестный признак способа расчета'.     " +
+            QString(kRestartAndReport)};
+    const bool expense = operation == sale::kExpense || operation == sale::kExpenseReturn;
+    if (expense && sign != sale::kFullPayment)
+        throw Stop{" Признак способа расчета ''" + SignName(sign) +
+                   "'' не поддерживается     \r\n для признака "
+                   "расчета ''" +
+                   OperationName(operation) + "''.     "};
+
+    if (in.taxSystem == 8)
+        throw Stop{" При работе программы возникла ошибка:     \r\n 'некорректное значение СНО - ЕНВД'.     "
+                   "\r\n\r\n "
+                   "Укажите требуемую СНО и продолжите работу.     \r\n\r\n Сообщите о возникшей проблеме "
+                   "разработчику программы.     "};
+    if (!TaxSystemCode(in.taxSystem))
+        throw Stop{" Не указана или некорректное значение СНО.    "};
+    const QString label = in.taxSystemLabel.trimmed();
+    if (label != sale::TaxSystemName(in.taxSystem, false) && label != sale::TaxSystemName(in.taxSystem, true))
+        throw Stop{
+            " При работе программы возникла ошибка:     \r\n 'некорректное значение системы налогообложения "
+            "(СНО)'.     \r\n\r\n Укажите требуемую СНО и продолжите работу.     \r\n\r\n Сообщите о "
+            "возникшей проблеме разработчику программы.     "};
+
+    for (int row = 1; row < receipt.RowCount(); ++row) {
+        if (expense && WholeNumber(receipt.Side(row, sale::kSlotMarkType)).value_or(0) > 0)
+            throw Stop{" Признак расчета '" + OperationName(operation) +
+                       "' для кассовых чеков,     \r\n содержащих маркированный товар,     \r\n   НЕ "
+                       "ПОДДЕРЖИВАЕТСЯ!"};
+    }
+    for (int row = 1; row < receipt.RowCount(); ++row) {
+        if (!receipt.IsActive(row))
+            continue;
+        if (sign != sale::kAdvance && receipt.Cell(row, sale::kColName).trimmed().isEmpty())
+            throw Stop{" Позиция " + QString::number(row) +
+                       ":\r\n Отсутствует наименование товара/услуги.    "};
+    }
+    if (sign == sale::kFullPayment) {
+        for (int row = 1; row < receipt.RowCount(); ++row) {
+            if (receipt.IsActive(row) && shared::UnitsOrZero(receipt.Cell(row, sale::kColSum)) > 0 &&
+                !AllowedUnit(receipt.Side(row, sale::kSlotUnit)))
+                throw Stop{" Позиция " + QString::number(row) +
+                           ":\r\n некорректное значение реквизита 'мера количества'.     "};
+        }
+    }
+
+    QString question;
+    if (sign == sale::kPrepaymentFull || sign == sale::kPrepaymentPart)
+        question =
+            " Установлен признак способа расчета ''" + SignName(sign) +
+            "''.     \r\n\r\n Этот признак будет указан для всех позиций в кассовом чеке.     \r\n\r\n "
+            "Продолжить? ";
+    else if (sign == sale::kAdvance)
+        question =
+            " Установлен признак способа расчета ''" + SignName(sign) +
+            "''.     \r\n\r\n Кассовый чек будет содержать только одну позицию без наименования     \r\n "
+            "на сумму " +
+            receipt.ReceiptTotal() + "\r\n\r\n Продолжить? ";
+    if (!question.isEmpty() && !(in.askYesNo && in.askYesNo(question)))
+        throw Stop{};
+}
+
 } // namespace
 
 std::optional<int> CheckTypeCode(int operationType) {
@@ -305,6 +392,24 @@ FiscalBuild BuildFiscalPositions(const sale::ReceiptModel& receipt, const Fiscal
         result.cancelled = stop.text.isEmpty();
     }
     return result;
+}
+
+FiscalBuild SettleReceipt(const sale::ReceiptModel& receipt, const FiscalBuildInputs& in) {
+    FiscalBuild result;
+    // A total within a kopeck of zero is no receipt at all.
+    if (in.documentKind != 3 ||
+        shared::UnitsOrZero(receipt.ReceiptTotal()) <= 9 * shared::kUnitsPerOne / 1000) {
+        result.nothingToDo = true;
+        return result;
+    }
+    try {
+        CheckReceipt(receipt, in);
+    } catch (const Stop& stop) {
+        result.error = stop.text;
+        result.cancelled = stop.text.isEmpty();
+        return result;
+    }
+    return BuildFiscalPositions(receipt, in);
 }
 
 } // namespace orkal::kkt

@@ -88,6 +88,8 @@ struct FiscalBuildInputs {
     int taxSystem = 0;
     int usnWithNds = 0;
     std::vector<MarkedUnit> markedUnits; // in the order of the list
+    int documentKind = 3;                // only the cash receipt (3) is settled
+    QString taxSystemLabel;              // the taxation system as the sales screen shows it
     // The VAT prompt with its caption: a rate 1..12, or nullopt when cancelled.
     std::function<std::optional<int>(const QString& caption)> askVatRate;
     // A Yes/No question, No preselected; true for Yes.
@@ -96,13 +98,17 @@ struct FiscalBuildInputs {
 
 struct FiscalBuild {
     FiscalPositions positions;
-    QString error;          // the text to show; empty when none
-    bool cancelled = false; // the cashier cancelled a question
-    bool Ok() const { return error.isEmpty() && !cancelled; }
+    QString error;            // the text to show; empty when none
+    bool cancelled = false;   // the cashier cancelled a question
+    bool nothingToDo = false; // not a cash receipt, or its total is zero: nothing is shown
+    bool Ok() const { return error.isEmpty() && !cancelled && !nothingToDo; }
 };
 
 // The fiscal positions of the receipt's active rows with a sum above zero; stops at the first
 // error (the text for an error box with an empty caption) or cancelled question.
 FiscalBuild BuildFiscalPositions(const sale::ReceiptModel& receipt, const FiscalBuildInputs& in);
+// "РАСЧЕТ": the receipt's checks and the payment-method confirmation (through askYesNo), then the
+// positions as BuildFiscalPositions makes them.
+FiscalBuild SettleReceipt(const sale::ReceiptModel& receipt, const FiscalBuildInputs& in);
 
 } // namespace orkal::kkt

@@ -356,5 +356,139 @@ TEST_F(FiscalPositionsTest, AMarkedRowGivesOnePositionPerUnit) {
         << refused.error.toStdString();
 }
 
+TEST_F(FiscalPositionsTest, SettlementChecksTheReceiptBeforeBuilding) {
+    struct Case {
+        const char* what;
+        std::function<void(kkt::FiscalBuildInputs&, sale::ReceiptModel&)> change;
+        QString error; // empty: built, or nothing done / cancelled as flagged
+        bool nothingToDo = false;
+        bool cancelled = false;
+    };
+    const QString bothNamed = "ОСН (общая)";
+    const std::vector<Case> cases = {
+        {"a plain sale", [](auto&, auto&) {}, ""},
+        {"not a cash receipt", [](auto& in, auto&) { in.documentKind = 2; }, "", true},
+        {"a zero total",
+         [](auto&, auto& m) {
+             m.SetCell(1, sale::kColSum, "0.00");
+             m.SetCell(2, sale::kColSum, "0.004");
+         },
+         "", true},
+        {"operation outside 1..4", [](auto& in, auto&) { in.operationType = 0; },
+         " При работе программы произошел сбой:     \r\n 'некорректный признак расчета'.     \r\n\r\n "
+         "Перезапустите программу и продолжите работу.     \r\n\r\n Сообщите о возникшей проблеме "
+         "разработчику.     "},
+        {"a prepayment of an expense",
+         [](auto& in, auto&) {
+             in.operationType = 4;
+             in.paymentMethodSign = 1;
+         },
+         " Признак способа расчета ''ПРЕДОПЛАТА 100%'' не поддерживается     \r\n для признака расчета "
+         "''ВОЗВРАТ "
+         "РАСХОДА''.     "},
+        {"sign outside 1..4", [](auto& in, auto&) { in.paymentMethodSign = 5; },
+         " При работе программы возникла ошибка:     \r\n 'неизвестный признак способа расчета'.     "
+         "\r\n\r\n "
+         "Перезапустите программу и продолжите работу.     \r\n\r\n Сообщите о возникшей проблеме "
+         "разработчику "
+         "программы.     "},
+        {"ЕНВД", [](auto& in, auto&) { in.taxSystem = 8; },
+         " При работе программы возникла ошибка:     \r\n 'некорректное значение СНО - ЕНВД'.     \r\n\r\n "
+         "Укажите "
+         "требуемую СНО и продолжите работу.     \r\n\r\n Сообщите о возникшей проблеме разработчику "
+         "программы.     "},
+        {"no taxation system", [](auto& in, auto&) { in.taxSystem = 0; },
+         " Не указана или некорректное значение СНО.    "},
+        {"a label of another system", [](auto& in, auto&) { in.taxSystemLabel = "УСН (доход)"; },
+         " При работе программы возникла ошибка:     \r\n 'некорректное значение системы налогообложения "
+         "(СНО)'.     "
+         "\r\n\r\n Укажите требуемую СНО и продолжите работу.     \r\n\r\n Сообщите о возникшей проблеме "
+         "разработчику программы.     "},
+        {"the label with VAT",
+         [](auto& in, auto&) {
+             in.taxSystem = 2;
+             in.taxSystemLabel = "УСН (доход) с НДС";
+         },
+         ""},
+        {"marked goods in an expense",
+         [](auto& in, auto& m) {
+             in.operationType = 3;
+             m.SetSide(2, sale::kSlotMarkType, "12");
+         },
+         " Признак расчета 'РАСХОД' для кассовых чеков,     \r\n содержащих маркированный товар,     \r\n   "
+         "НЕ "
+         "ПОДДЕРЖИВАЕТСЯ!"},
+        {"a nameless row", [](auto&, auto& m) { m.SetCell(2, sale::kColName, " "); },
+         " Позиция 2:\r\n Отсутствует наименование товара/услуги.    "},
+        {"a row with a unit outside the table", [](auto&, auto& m) { m.SetSide(2, sale::kSlotUnit, "9"); },
+         " Позиция 2:\r\n некорректное значение реквизита 'мера количества'.     "},
+        {"a prepayment does not look at units, and is confirmed",
+         [this](auto& in, auto& m) {
+             in.paymentMethodSign = 2;
+             m.SetSide(2, sale::kSlotUnit, "9");
+             yes = true;
+             vatAnswers = {1, 1};
+         },
+         ""},
+        {"a prepayment not confirmed", [](auto& in, auto&) { in.paymentMethodSign = 1; }, "", false, true},
+        {"an advance not confirmed, though a row has no name",
+         [](auto& in, auto& m) {
+             in.paymentMethodSign = 3;
+             m.SetCell(2, sale::kColName, "");
+         },
+         "", false, true},
+    };
+    for (const Case& c : cases) {
+        model.ClearReceipt();
+        sale::NewPosition bread = Row("5", "Хлеб", "40.00", "1");
+        bread.tax = "1";
+        model.AddPosition(bread);
+        model.AddPosition(bread);
+        model.SetCell(2, sale::kColId, "6");
+        in = kkt::FiscalBuildInputs();
+        in.taxSystem = 1;
+        in.taxSystemLabel = bothNamed;
+        yes = false;
+        asked.clear();
+        c.change(in, model);
+        const kkt::FiscalBuild b = kkt::SettleReceipt(model, [&] {
+            kkt::FiscalBuildInputs with = in;
+            with.askYesNo = [this](const QString& text) {
+                asked << text;
+                return yes;
+            };
+            with.askVatRate = [this](const QString&) -> std::optional<int> {
+                if (vatAnswers.empty())
+                    return std::nullopt;
+                const int rate = vatAnswers.front();
+                vatAnswers.pop_front();
+                return rate;
+            };
+            return with;
+        }());
+        EXPECT_EQ(b.error, c.error) << c.what;
+        EXPECT_EQ(b.nothingToDo, c.nothingToDo) << c.what;
+        EXPECT_EQ(b.cancelled, c.cancelled) << c.what;
+        EXPECT_EQ(b.positions.size(), b.Ok() ? 2u : 0u) << c.what;
+    }
+}
+
+TEST_F(FiscalPositionsTest, TheAdvanceQuestionNamesTheTotal) {
+    model.AddPosition(Row("5", "Хлеб", "300.00", "1"));
+    in.paymentMethodSign = 3;
+    in.taxSystemLabel = "ОСН (общая)";
+    in.askYesNo = [this](const QString& text) {
+        asked << text;
+        return true;
+    };
+    in.askVatRate = [](const QString&) { return std::optional<int>(1); };
+    const kkt::FiscalBuild b = kkt::SettleReceipt(model, in);
+    EXPECT_TRUE(b.Ok()) << b.error.toStdString();
+    EXPECT_EQ(asked,
+              QStringList({" Установлен признак способа расчета ''АВАНС''.     \r\n\r\n Кассовый чек будет "
+                           "содержать только одну позицию без наименования     \r\n на сумму 300.00\r\n\r\n "
+                           "Продолжить? "}));
+}
+
 } // namespace
 } // namespace orkal::testing
