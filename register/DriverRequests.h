@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/FiscalPositions.h"
+
 #include <QString>
 #include <optional>
 
@@ -28,6 +30,14 @@ QString CloseShift(const QString& key, const QString& cashierName, const QString
 QString PrintXReport(const QString& key); // "PrintReport" with "reportCode": 1
 QString GetMarkingCodeCheckResult(const QString& key);
 QString AcceptMarkingCode(const QString& key);
+
+// The fiscal receipt. The header's operation type and taxation system must have codes
+// (CheckTypeCode, TaxSystemCode); callers refuse the receipt before otherwise.
+QString OpenCheck(const QString& key, const FiscalReceiptHeader& header);
+// One position; amounts and quantities are read from the position's texts (an unreadable one
+// counts as 0).
+QString AddGoods(const QString& key, const FiscalPosition& position, const FiscalReceiptHeader& header);
+QString CloseCheck(const QString& key, const FiscalReceiptHeader& header, const FiscalPayment& payment);
 
 } // namespace request
 

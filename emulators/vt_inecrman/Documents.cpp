@@ -25,6 +25,7 @@ DocumentStamp NewFiscalDocument(CommandContext& ctx, std::int64_t amount) {
     const std::string basis = ctx.options.fnNum + "|" + std::to_string(stamp.number) + "|" +
                               std::to_string(stamp.time) + "|" + std::to_string(amount);
     stamp.fiscalSign = std::to_string(Fnv1a(basis) % 4294967296ULL);
+    ctx.state.fiscalSign = stamp.fiscalSign;
     ctx.Changed(true);
     return stamp;
 }

@@ -30,6 +30,7 @@ Json StateToJson(const RegisterState& s) {
     Json j;
     j["format"] = kStateFormat;
     j["fiscalDocNum"] = s.fiscalDocNum;
+    j["fiscalSign"] = s.fiscalSign;
     j["shiftNum"] = s.shiftNum;
     j["shiftOpen"] = s.shiftOpen;
     j["shiftOpenedAt"] = s.shiftOpenedAt;
@@ -63,6 +64,7 @@ RegisterState StateFromJson(const Json& j) {
     try {
         RegisterState s;
         s.fiscalDocNum = j.at("fiscalDocNum").get<std::int64_t>();
+        s.fiscalSign = j.value("fiscalSign", std::string()); // states written before it was kept
         s.shiftNum = j.at("shiftNum").get<int>();
         s.shiftOpen = j.at("shiftOpen").get<bool>();
         s.shiftOpenedAt = j.at("shiftOpenedAt").get<std::int64_t>();

@@ -60,6 +60,7 @@ struct OperationTotals {
 // Everything the register keeps across restarts.
 struct RegisterState {
     std::int64_t fiscalDocNum = 0; // last fiscal document number
+    std::string fiscalSign;        // and its fiscal sign; empty before the first document
     int shiftNum = 0;              // number of the open or last shift
     bool shiftOpen = false;
     std::int64_t shiftOpenedAt = 0; // register clock, seconds since the epoch

@@ -76,6 +76,9 @@ Answer GetCommonInfo(CommandContext& ctx) {
     a["shiftNum"] = ctx.state.shiftNum;
     a["shiftOpen"] = ctx.state.shiftOpen;
     a["lastFiscalDocNum"] = ctx.state.fiscalDocNum;
+    // What a workstation needs after losing the answer to "CloseCheck": was the receipt closed?
+    a["lastFiscalSign"] = ctx.state.fiscalSign;
+    a["receiptOpen"] = ctx.state.receipt.has_value();
     return a;
 }
 

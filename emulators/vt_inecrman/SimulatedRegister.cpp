@@ -52,8 +52,8 @@ int JsonNestingDepth(std::string_view text) {
 
 SimulatedRegister::SimulatedRegister(SimulatorOptions options)
     : m_options(std::move(options)), m_store(m_options.stateDir), m_state(m_store.Load()),
-      m_sessions(std::chrono::seconds(m_options.sessionIdleSeconds)),
-      m_faultUses(m_options.faults.size(), 0) {
+      m_sessions(std::chrono::seconds(m_options.sessionIdleSeconds)), m_faultUses(m_options.faults.size(), 0),
+      m_faultPassed(m_options.faults.size(), 0) {
     for (auto group : {SessionCommands(), ShiftCommands(), ReceiptCommands(), MarkingCommands()}) {
         for (const CommandEntry& entry : group) {
             m_commands.emplace(entry.name, entry);
@@ -69,7 +69,14 @@ std::time_t SimulatedRegister::Now() const {
 const FaultRule* SimulatedRegister::TakeFault(const std::string& command) {
     for (std::size_t i = 0; i < m_options.faults.size(); ++i) {
         const FaultRule& f = m_options.faults[i];
-        if ((f.command == "*" || f.command == command) && (f.times < 0 || m_faultUses[i] < f.times)) {
+        if (f.command != "*" && f.command != command) {
+            continue;
+        }
+        if (m_faultPassed[i] < f.after) {
+            ++m_faultPassed[i];
+            continue;
+        }
+        if (f.times < 0 || m_faultUses[i] < f.times) {
             ++m_faultUses[i];
             return &f;
         }

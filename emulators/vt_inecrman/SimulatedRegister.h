@@ -46,6 +46,7 @@ private:
     SessionTable m_sessions;
     std::map<std::string, CommandEntry> m_commands;
     std::vector<int> m_faultUses;
+    std::vector<int> m_faultPassed; // commands let through before the rule's "after" was reached
 };
 
 // Deepest nesting of objects and arrays in a JSON text (brackets inside strings do not count); lets

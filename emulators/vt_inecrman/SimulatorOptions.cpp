@@ -76,8 +76,8 @@ FaultRule ReadFault(const Json& j, const std::string& where) {
     if (!j.is_object()) {
         Fail(where + " must be an object");
     }
-    RefuseUnknownKeys(j, {"command", "action", "result", "description", "delayMs", "times", "execute"},
-                      where);
+    RefuseUnknownKeys(
+        j, {"command", "action", "result", "description", "delayMs", "times", "after", "execute"}, where);
     FaultRule f;
     Read(j, "command", f.command, where);
     if (f.command.empty()) {
@@ -90,12 +90,16 @@ FaultRule ReadFault(const Json& j, const std::string& where) {
     Read(j, "description", f.description, where);
     Read(j, "delayMs", f.delayMs, where);
     Read(j, "times", f.times, where);
+    Read(j, "after", f.after, where);
     Read(j, "execute", f.execute, where);
     if (f.action == FaultAction::Error && f.result == 0) {
         Fail(where + ": an error fault needs a non-zero \"result\"");
     }
     if (f.delayMs < 0) {
         Fail(where + ": delayMs must not be negative");
+    }
+    if (f.after < 0) {
+        Fail(where + ": after must not be negative");
     }
     return f;
 }

@@ -40,6 +40,7 @@ struct FaultRule {
     std::string description;
     int delayMs = 0;
     int times = -1;       // how often it fires; -1 = always
+    int after = 0;        // matching commands let through before it fires
     bool execute = false; // Close/NotJson/NoResult: run the command before failing the answer
 };
 

@@ -87,5 +87,18 @@ TEST_F(FaultsTest, FaultForEveryCommandFiresTheGivenNumberOfTimes) {
     EXPECT_EQ(sim.Exchange({{"command", "GetDriverInfo"}})["result"], 0);
 }
 
+TEST_F(FaultsTest, FaultFiresOnlyAfterTheGivenNumberOfMatchingCommands) {
+    StartWithFaults({{{"command", "GetDriverInfo"},
+                      {"result", 99},
+                      {"description", "Сбой"},
+                      {"after", 2},
+                      {"times", 1}}});
+    EXPECT_EQ(sim.Exchange({{"command", "GetDriverInfo"}})["result"], 0);
+    EXPECT_EQ(sim.Exchange({{"command", "ClosePorts"}})["result"], 0) << "other commands are not counted";
+    EXPECT_EQ(sim.Exchange({{"command", "GetDriverInfo"}})["result"], 0);
+    EXPECT_EQ(sim.Exchange({{"command", "GetDriverInfo"}})["result"], 99);
+    EXPECT_EQ(sim.Exchange({{"command", "GetDriverInfo"}})["result"], 0);
+}
+
 } // namespace
 } // namespace orkal::testing

@@ -230,5 +230,32 @@ TEST_F(ReceiptTest, ReturnIsCountedAsReturnOfSale) {
     EXPECT_NE(sim.Tape().find("ВОЗВРАТ ПРИХОДА"), std::string::npos);
 }
 
+// After a lost answer to "CloseCheck" the workstation asks "GetCommonInfo" whether its receipt
+// became a fiscal document or is still open; the answer must hold across a restart.
+TEST_F(ReceiptTest, CommonInfoTellsTheLastDocumentAndWhetherAReceiptIsOpen) {
+    std::string key = OpenShiftSession();
+    json info = Ok(key, "GetCommonInfo");
+    EXPECT_EQ(info["lastFiscalDocNum"], 1);
+    EXPECT_EQ(info["receiptOpen"], false);
+    const std::string shiftSign = info["lastFiscalSign"];
+    EXPECT_FALSE(shiftSign.empty()) << "the shift opening is a signed document";
+
+    Ok(key, "OpenCheck", OpenCheckKeys());
+    Ok(key, "AddGoods", Goods("Хлеб", 10000, 5000));
+    info = Ok(key, "GetCommonInfo");
+    EXPECT_EQ(info["receiptOpen"], true);
+    EXPECT_EQ(info["lastFiscalDocNum"], 1);
+    EXPECT_EQ(info["lastFiscalSign"], shiftSign);
+
+    const json closed = Ok(key, "CloseCheck", Payment(5000));
+    sim.Restart();
+    key = sim.OpenSession();
+    info = Ok(key, "GetCommonInfo");
+    EXPECT_EQ(info["receiptOpen"], false);
+    EXPECT_EQ(info["lastFiscalDocNum"], closed["fiscalDocNum"]);
+    EXPECT_EQ(info["lastFiscalSign"], closed["fiscalSign"]);
+    EXPECT_NE(info["lastFiscalSign"], shiftSign);
+}
+
 } // namespace
 } // namespace orkal::testing
