@@ -337,6 +337,8 @@ void TfmReg::ApplyWorkplaceLock() {
     }
     for (QWidget* w : m_view.LockedControls())
         w->setEnabled(!locked);
+    for (QPushButton* b : m_view.UnbuiltButtons())
+        b->setEnabled(false);
     if (!locked)
         m_view.btnPosDiscount->setEnabled(m_core.receipt.ReceiptDiscountKind() == "N");
     for (QMenu* m : m_view.LockedMenus())

@@ -7,6 +7,8 @@
 #include "app/uNumKeyboard.h"
 #include "db/OptionsFile.h"
 #include "platform/MessageBoxes.h"
+#include "register/uBuyerData.h"
+#include "register/uTelefon.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,11 +47,17 @@ ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, sale::Recei
     connect(m_view.BitBtn1, &QPushButton::clicked, this, &ReceiptScreen::ChangePrice);
     connect(m_view.btnPosDiscount, &QPushButton::clicked, this, &ReceiptScreen::DiscountOnPosition);
     connect(m_view.btnCheckDiscount, &QPushButton::clicked, this, &ReceiptScreen::DiscountOnReceipt);
-    // A return to a legal entity shows the country and declaration columns.
+    // A return to a legal entity shows the country and declaration columns; unticking clears the buyer.
     connect(m_view.chLE, &QCheckBox::toggled, this, [this](bool on) {
         m_model.State().legalEntity = on;
+        if (!on) {
+            ClearBuyer();
+            m_model.RecalculateReceipt();
+        }
         m_model.ApplyGridLayout();
     });
+    connect(m_view.btnLE, &QPushButton::clicked, this, &ReceiptScreen::EditBuyer);
+    connect(m_view.btnTelefon, &QPushButton::clicked, this, &ReceiptScreen::EditContact);
     // The receipt keeps what the cashier typed; the fields only show it.
     connect(m_view.edFPD, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_model.State().returnFpd = text; });
@@ -121,17 +129,56 @@ void ReceiptScreen::DiscountOnReceipt() {
         m_model.RecalculateReceipt();
 }
 
+void ReceiptScreen::EditBuyer() {
+    kkt::TfmBuyerData dialog(m_model.State().buyerName, m_model.State().buyerInn, m_screen);
+    if (platform::RunModal(dialog) != QDialog::Accepted)
+        return;
+    const kkt::BuyerCheck& buyer = dialog.Result();
+    if (buyer.outcome != kkt::BuyerCheck::Outcome::Set) {
+        m_view.chLE->setChecked(false);
+        ClearBuyer();
+        return;
+    }
+    m_model.State().buyerName = buyer.name;
+    m_model.State().buyerInn = buyer.inn;
+    m_view.lblBuyerName->setText(buyer.name);
+    m_view.lblBuyerInn->setText(buyer.inn);
+    for (QLabel* l : BuyerLabels())
+        l->show();
+    m_view.chLE->setChecked(true);
+}
+
+void ReceiptScreen::ClearBuyer() {
+    m_model.State().buyerName.clear();
+    m_model.State().buyerInn.clear();
+    for (QLabel* l : BuyerLabels()) {
+        l->hide();
+        if (l == m_view.lblBuyerName || l == m_view.lblBuyerInn)
+            l->clear();
+    }
+}
+
+QList<QLabel*> ReceiptScreen::BuyerLabels() const {
+    return {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn};
+}
+
+void ReceiptScreen::EditContact() {
+    sale::ReceiptState& receipt = m_model.State();
+    const auto kind = kkt::ContactKind(receipt.contactTag.toInt());
+    kkt::TfmTelefon dialog(m_state.OwnEmail(), kind, receipt.contact, m_screen);
+    if (platform::RunModal(dialog) != QDialog::Accepted)
+        return;
+    const kkt::ContactCheck& contact = dialog.Result();
+    m_view.edContact->setText(contact.contact); // the receipt follows the field
+    receipt.contactTag = QString::number(int(contact.kind));
+}
+
 void ReceiptScreen::ClearReceipt() {
     m_model.ClearReceipt();
     m_view.edContact->clear();
     m_view.edFPD->clear();
     m_view.chLE->setChecked(false);
-    for (QLabel* l :
-         {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn}) {
-        l->hide();
-        if (l == m_view.lblBuyerName || l == m_view.lblBuyerInn)
-            l->clear();
-    }
+    ClearBuyer();
 }
 
 bool ReceiptScreen::eventFilter(QObject* watched, QEvent* event) {

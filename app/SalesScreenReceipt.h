@@ -5,10 +5,13 @@
 #include "sale/ReceiptEditing.h"
 #include "sale/ReceiptModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+
+class QLabel;
 
 namespace orkal::app {
 
@@ -39,6 +42,10 @@ public:
     void DiscountOnReceipt();
     // ClearReceipt with the screen's buyer, contact and return-document fields.
     void ClearReceipt();
+    // "Покупатель": the legal entity or sole trader the receipt is sold to.
+    void EditBuyer();
+    // "Телефон / e-mail": where the electronic receipt goes.
+    void EditContact();
     void ToggleNumKeyboard();
     void CloseNumKeyboard();
 
@@ -50,6 +57,8 @@ protected:
 
 private:
     QString MaxDiscount() const;
+    void ClearBuyer();
+    QList<QLabel*> BuyerLabels() const;
     bool EntryLineEmpty() const;
 
     SalesScreenView& m_view;

@@ -85,11 +85,10 @@ TEST_F(SalesScreenCommandsTest, KeysPressTheirButtonsVisiblyThenClick) {
         {"Ctrl+К", 0x041A, Qt::ControlModifier, v.btnCode, ""},
         {"Ctrl+I", Qt::Key_I, Qt::ControlModifier, v.btnBarcode, ""},
         {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, v.btnFreePrice, ""},
-        {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, v.btnScale, "5"},
+
         {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, v.BitBtn1, "5"},
         {"Ctrl+8", Qt::Key_8, Qt::ControlModifier, v.BitBtn2, "5"},
         {"Ctrl+keypad *", Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier, v.BitBtn2, "5"},
-        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, v.btnCloseCheck, "5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +100,20 @@ TEST_F(SalesScreenCommandsTest, KeysPressTheirButtonsVisiblyThenClick) {
         EXPECT_EQ(clicks, 0);
         EXPECT_TRUE(WaitForClicks(clicks, 1));
         EXPECT_FALSE(c.button->isDown());
+        QObject::disconnect(link);
+    }
+    // "ВЕС" and "РАСЧЕТ" stay disabled until the scale and the fiscal receipt are there: their keys
+    // press nothing, and Ctrl+Enter still closes the keyboard and empties the entry line.
+    for (const auto& [key, button] :
+         {std::pair{int(Qt::Key_D), v.btnScale}, std::pair{int(Qt::Key_Return), v.btnCloseCheck}}) {
+        v.lblVvod->setText("5");
+        int clicks = 0;
+        const auto link = QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        EXPECT_FALSE(button->isEnabled());
+        PressKey(v.GoodsGrid, key, Qt::ControlModifier);
+        EXPECT_FALSE(button->isDown()); // a press would hold it down before clicking
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicks, 0);
         QObject::disconnect(link);
     }
     EXPECT_TRUE(v.lblVvod->text().isEmpty()); // Ctrl+Enter empties the entry line before paying
