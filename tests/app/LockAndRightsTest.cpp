@@ -32,8 +32,10 @@ TEST_F(WorkplaceLock, PauseLocksAndCashierChangeUnlocks) {
     EXPECT_FALSE(core.state.IsWorkplaceLocked());
     QCoreApplication::processEvents();
     EXPECT_EQ(s.LockBanner(), nullptr); // closed and freed
+    // Unlocking gives back every control whose command exists.
+    const QList<QPushButton*> unbuilt = s.View().UnbuiltButtons();
     for (QWidget* w : s.View().LockedControls())
-        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(w->isEnabled(), !unbuilt.contains(w)) << w->objectName().toStdString();
     EXPECT_TRUE(s.View().MDocument->menuAction()->isEnabled());
     EXPECT_EQ(s.View().lblUser->text(), "Иванова А.");
     EXPECT_EQ(s.View().lblUser->toolTip(), "ИНН  771234567890");
