@@ -3,8 +3,13 @@
 //   build/bin/bench_register_link
 // Each benchmark repeats 10 times and reports the median of the repetitions.
 #include "emulators/DriverSimulator.h"
+#include "register/FiscalPositions.h"
+#include "register/FiscalReceipt.h"
 #include "register/LinkOperations.h"
 #include "register/ShiftOperations.h"
+#include "sale/OperationCodes.h"
+#include "sale/SaleCore.h"
+#include "shared/Money.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
@@ -122,6 +127,74 @@ void BM_ShiftCycle(benchmark::State& st) {
     st.counters["z_ms"] = benchmark::Counter(zMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ShiftCycle)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// A receipt of 100 positions from "РАСЧЕТ" to "CloseCheck" answered: the checks and positions
+// built from the receipt (ours), then "OpenCheck", 100 "AddGoods" and "CloseCheck" in a session of
+// its own (the link and the simulator, which writes its journal to disk at "CloseCheck").
+void BM_HundredPositionReceipt(benchmark::State& st) {
+    DriverLink link(Endpoint());
+    LinkState state;
+    state.registerPortName = "COM3";
+    state.registerBaudRate = "115200";
+    state.registerConnected = true;
+    SilentScreen screen;
+    NoHeldSession held;
+    ShiftContext shift{link, state, screen, held, {}};
+    const ShiftCashier cashier{"Зайцева Н.В.", "123456789012"};
+    OpenShift(shift, cashier);
+
+    orkal::sale::SaleCore core;
+    for (int i = 0; i < 100; ++i) {
+        orkal::sale::NewPosition p;
+        p.goodId = QString::number(1000 + i);
+        p.kind = "P";
+        p.name = QString("Товар с длинным наименованием номер %1").arg(i);
+        p.price = QString("%1.90").arg(10 + i % 990);
+        p.quantity = QString::number(1 + i % 7);
+        p.objectKind = "Т";
+        p.unit = "0";
+        p.tax = "1";
+        const int row = core.receipt.AddPosition(p);
+        core.receipt.SetPositionDiscount(row, i % 3 ? "N" : "P", i % 3 ? "" : "5");
+    }
+    core.receipt.RecalculateReceipt();
+    FiscalBuildInputs in;
+    in.taxSystem = 1;
+    in.taxSystemLabel = orkal::sale::TaxSystemName(1, false);
+    FiscalReceiptHeader header;
+    header.cashierName = cashier.name;
+    header.taxSystem = 1;
+    FiscalPayment payment;
+    payment.cash =
+        qint64(orkal::shared::UnitsToCents(orkal::shared::UnitsOrZero(core.receipt.ReceiptTotal())));
+    double buildMs = 0, printMs = 0;
+    FiscalReceiptContext c{link, state, screen, held, {}};
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        const FiscalBuild built = SettleReceipt(core.receipt, in);
+        buildMs += t.nsecsElapsed() / 1e6;
+        if (!built.Ok()) {
+            st.SkipWithError(built.error.toStdString().c_str());
+            break;
+        }
+        t.restart();
+        const PrintedReceipt printed = PrintFiscalReceipt(c, header, built.positions, payment);
+        printMs += t.nsecsElapsed() / 1e6;
+        if (printed.outcome != PrintedReceipt::Outcome::Printed) {
+            st.SkipWithError(printed.error.toStdString().c_str());
+            break;
+        }
+    }
+    CloseShift(shift, cashier);
+    st.counters["build_ms"] = benchmark::Counter(buildMs, benchmark::Counter::kAvgIterations);
+    st.counters["print_ms"] = benchmark::Counter(printMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HundredPositionReceipt)
     ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
