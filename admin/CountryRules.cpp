@@ -1,6 +1,7 @@
 #include "admin/CountryRules.h"
 
 #include "db/CodeTables.h"
+#include "shared/DigitText.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,7 @@ namespace orkal::admin {
 namespace {
 
 bool AllDigits(const QString& text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() && shared::OnlyDigits(text);
 }
 
 } // namespace

@@ -135,10 +135,6 @@ void SalesScreenAdding::ShowWarning(const QString& text) {
     platform::ShowWarning(text);
 }
 
-void SalesScreenAdding::ShowInformation(const QString& text) {
-    platform::ShowInformation(text);
-}
-
 std::optional<db::CatalogueRecord> SalesScreenAdding::ChooseGood(sale::GoodsChoiceMode mode,
                                                                  const sale::GoodsPages& pages,
                                                                  const sale::GoodsChoiceCheck& check) {

@@ -51,7 +51,6 @@ public:
 private:
     void ShowError(const QString& text) override;
     void ShowWarning(const QString& text) override;
-    void ShowInformation(const QString& text) override;
     std::optional<db::CatalogueRecord> ChooseGood(sale::GoodsChoiceMode mode, const sale::GoodsPages& pages,
                                                   const sale::GoodsChoiceCheck& check) override;
     int AskVatRate() override;

@@ -1,16 +1,8 @@
 #include "register/ReceiptContacts.h"
 
-#include <algorithm>
+#include "shared/DigitText.h"
 
 namespace orkal::kkt {
-
-namespace {
-
-bool AllDigits(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-} // namespace
 
 BuyerCheck CheckBuyer(const QString& name, const QString& inn) {
     BuyerCheck result;
@@ -21,7 +13,7 @@ BuyerCheck CheckBuyer(const QString& name, const QString& inn) {
     result.outcome = BuyerCheck::Outcome::Refused;
     if (result.inn.size() != 0 && result.inn.size() != 10 && result.inn.size() != 12)
         result.error = kBadInnLength;
-    else if (!AllDigits(result.inn))
+    else if (!shared::OnlyDigits(result.inn))
         result.error = kBadInn;
     else
         result.outcome = BuyerCheck::Outcome::Set;
@@ -51,7 +43,7 @@ ContactCheck CheckPhone(const QString& text) {
     if (digits.isEmpty())
         return result; // Clear
     digits.remove(u' ').remove(u'-');
-    if (digits.isEmpty() || !AllDigits(digits)) {
+    if (digits.isEmpty() || !shared::OnlyDigits(digits)) {
         result.outcome = ContactCheck::Outcome::Refused;
         result.error = kBadPhone;
         return result;

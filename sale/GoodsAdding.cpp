@@ -2,6 +2,7 @@
 
 #include "db/CodeTables.h"
 #include "sale/ReceiptEditing.h"
+#include "shared/DigitText.h"
 #include "shared/EanCheckDigit.h"
 
 #include <algorithm>
@@ -25,8 +26,7 @@ constexpr int kMedicine = 28;
 constexpr int kFirstLook = 2;
 
 bool AllDigits(const QString& text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() && shared::OnlyDigits(text);
 }
 
 // The mark types a position can be written for.
@@ -183,6 +183,7 @@ bool GoodsAdding::WritePosition(const CatalogueRecord& good) {
         }
         m_receipt.SetCell(row, kColQuantity, text);
         m_receipt.SetCurrentRow(row);
+        m_receipt.RecalculateReceipt(); // a new row is recalculated as it is added
     } else {
         NewPosition p = PositionOf(good);
         p.markType = QString::number(mark);
@@ -218,7 +219,6 @@ bool GoodsAdding::WritePosition(const CatalogueRecord& good) {
     m_current.foundByBarcode.clear();
     if (mark != 0)
         m_marked.UnitWritten(good, m_current, row);
-    m_receipt.RecalculateReceipt();
     m_receipt.ApplyGridLayout();
     m_screen.RestoreMarkingStatus();
     return true;
@@ -367,11 +367,12 @@ bool GoodsAdding::AddByWeightBarcode(const QString& source) {
 
 bool GoodsAdding::WriteWeight(const CatalogueRecord& good, Units weight) {
     const QString id = QString::number(good.id);
-    int row = m_receipt.FindPositionRow(id);
+    const int row = m_receipt.FindPositionRow(id);
     if (row > 0) {
         m_receipt.SetCell(row, kColQuantity,
                           FormatFixed(UnitsOrZero(m_receipt.Cell(row, kColQuantity)) + weight, 3));
         m_receipt.SetCurrentRow(row);
+        m_receipt.RecalculateReceipt();
     } else {
         NewPosition p = PositionOf(good);
         p.price = good.price;
@@ -379,9 +380,8 @@ bool GoodsAdding::WriteWeight(const CatalogueRecord& good, Units weight) {
         p.quantity = FormatFixed(weight, 3);
         p.markType = QString::number(good.markType);
         p.fractional = "1";
-        row = m_receipt.AddPosition(p);
+        m_receipt.AddPosition(p);
     }
-    m_receipt.RecalculateReceipt();
     m_receipt.ApplyGridLayout();
     return true;
 }

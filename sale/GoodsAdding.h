@@ -27,7 +27,6 @@ public:
     virtual ~AddingScreen() = default;
     virtual void ShowError(const QString& text) = 0;
     virtual void ShowWarning(const QString& text) = 0;
-    virtual void ShowInformation(const QString& text) = 0;
     // The several-goods list; the chosen record once the check let it go, nothing when closed.
     virtual std::optional<db::CatalogueRecord> ChooseGood(GoodsChoiceMode mode, const GoodsPages& pages,
                                                           const GoodsChoiceCheck& check) = 0;

@@ -1,6 +1,6 @@
 #include "shared/EanCheckDigit.h"
 
-#include <algorithm>
+#include "shared/DigitText.h"
 
 namespace orkal::shared {
 
@@ -15,8 +15,7 @@ QString WithEanCheckDigit(const QString& digits) {
 }
 
 bool HasValidEanCheckDigit(const QString& code) {
-    if ((code.size() != 8 && code.size() != 13) ||
-        !std::all_of(code.begin(), code.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+    if ((code.size() != 8 && code.size() != 13) || !OnlyDigits(code))
         return false;
     return WithEanCheckDigit(code.left(code.size() - 1)) == code;
 }

@@ -27,7 +27,7 @@ namespace {
 
 // The screen as the adding paths see it: every box and dialog recorded, answers scripted.
 struct RecordingScreen final : AddingScreen {
-    QStringList boxes; // "E: text", "W: text", "I: text"
+    QStringList boxes; // "E: text", "W: text"
     std::vector<GoodsChoiceMode> choices;
     std::vector<CatalogueRecord> offered; // what the last list showed, page by page
     std::function<std::optional<CatalogueRecord>(const std::vector<CatalogueRecord>&,
@@ -40,7 +40,6 @@ struct RecordingScreen final : AddingScreen {
 
     void ShowError(const QString& text) override { boxes << "E: " + text; }
     void ShowWarning(const QString& text) override { boxes << "W: " + text; }
-    void ShowInformation(const QString& text) override { boxes << "I: " + text; }
     std::optional<CatalogueRecord> ChooseGood(GoodsChoiceMode mode, const GoodsPages& pages,
                                               const GoodsChoiceCheck& check) override {
         choices.push_back(mode);
