@@ -50,8 +50,10 @@ void TfmQueryTaxRate::Confirm() {
     done(cmbTaxRate->currentData().toInt() + kTaxRateResultBase);
 }
 
-int AskVatRate(QWidget* parent) {
+int AskVatRate(QWidget* parent, const QString& caption) {
     TfmQueryTaxRate prompt(parent);
+    if (!caption.isEmpty())
+        prompt.setWindowTitle(caption);
     const int result = platform::RunModal(prompt) - kTaxRateResultBase;
     return result >= 1 && result <= 12 ? result : 0;
 }

@@ -24,7 +24,8 @@ private:
     void Confirm();
 };
 
-// The rate number 1..12 chosen, or 0 when the prompt was cancelled.
-int AskVatRate(QWidget* parent = nullptr);
+// The rate number 1..12 chosen, or 0 when the prompt was cancelled. An empty caption keeps the
+// prompt's own.
+int AskVatRate(QWidget* parent = nullptr, const QString& caption = {});
 
 } // namespace orkal::admin

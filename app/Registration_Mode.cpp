@@ -9,6 +9,7 @@
 #include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenAdding.h"
+#include "app/SalesScreenCheckout.h"
 #include "app/SalesScreenCommands.h"
 #include "app/SalesScreenRegister.h"
 #include "app/uLockedMessage.h"
@@ -128,6 +129,14 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
         m_core.receipt.SetCurrentRow(row);
         admin::AskDeclarationNumber(m_core.receipt, this);
     };
+    SalesScreenCheckout::Environment checkoutEnv;
+    checkoutEnv.dataModule = m_env.dataModule;
+    checkoutEnv.print = [this](const kkt::FiscalReceiptHeader& header, const kkt::FiscalPositions& positions,
+                               const kkt::FiscalPayment& payment) {
+        return m_register->PrintReceipt(header, positions, payment);
+    };
+    checkoutEnv.registerConnected = [this] { return m_register->Connected(); };
+    m_checkout = new SalesScreenCheckout(m_view, *this, m_core, *m_receipt, checkoutEnv);
     connect(m_view.N13, &QAction::triggered, this, [this] {
         if (m_env.dataModule && m_env.dataModule->IsConnected())
             admin::ShowCountries(m_env.dataModule->Settings().ConnectParams(), this);
@@ -286,8 +295,8 @@ void TfmReg::FirstShow() {
 void TfmReg::ApplyStartSettings(const StartSettings& s) {
     m_core.state.SetPermissiveMode(s.api, s.markTypes);
     m_core.state.SetOwnEmail(s.email);
-    m_core.state.SetTaxSystem(s.taxSystem, s.usnWithVat);
-    m_core.state.SetOperationType(s.operationType);
+    m_core.state.SetTaxSystem(s.receipt.taxSystem, s.receipt.usnWithVat);
+    m_core.state.SetOperationType(s.receipt.operationType);
     m_view.edFPD->clear();
     m_view.edFPD->setToolTip("Фискальный признак документа, \n\r по которому осуществляется возврат \r\n"
                              "( Обозначение в чеке - \"ФП\" )");
@@ -339,6 +348,8 @@ void TfmReg::ApplyWorkplaceLock() {
         w->setEnabled(!locked);
     for (QPushButton* b : m_view.UnbuiltButtons())
         b->setEnabled(false);
+    if (m_checkout && m_checkout->SettlingBlocked())
+        m_view.btnCloseCheck->setEnabled(false);
     if (!locked)
         m_view.btnPosDiscount->setEnabled(m_core.receipt.ReceiptDiscountKind() == "N");
     for (QMenu* m : m_view.LockedMenus())

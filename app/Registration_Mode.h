@@ -34,6 +34,7 @@ class TfmLockedMessage;
 class SalesScreenRegister;
 class SalesScreenAdding;
 class SalesScreenCommands;
+class SalesScreenCheckout;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
@@ -89,6 +90,8 @@ public:
     TfmLockedMessage* LockBanner() const { return m_lockBanner; }
     // Keys, menus and popups of the screen; its hooks open other subsystems' windows.
     SalesScreenCommands& Commands() const { return *m_commands; }
+    // "РАСЧЕТ" and what follows it.
+    SalesScreenCheckout& Checkout() const { return *m_checkout; }
     void UpdateClock();
 
 protected:
@@ -130,6 +133,7 @@ private:
     SalesScreenRegister* m_register = nullptr;           // a child of the window
     SalesScreenAdding* m_adding = nullptr;               // a child of the window
     SalesScreenCommands* m_commands = nullptr;           // a child of the window
+    SalesScreenCheckout* m_checkout = nullptr;           // a child of the window
     std::unique_ptr<admin::RecipePrompt> m_recipePrompt; // keeps the last answer between goods
     bool m_firstShowDone = false;
 };

@@ -27,10 +27,9 @@ constexpr const char* kAboutText = "Рабочее место кассира\r\n
 
 // Items whose windows are not part of the program yet: they never offer a dead click.
 QList<QAction*> UnbuiltItems(const SalesScreenView& v) {
-    return {v.MeMail,        v.MCloseCheck,    v.MCompany,       v.MGoodsDB,     v.MConractors,
-            v.MGoodsLoad,    v.MLoadCSV,       v.MGoodsUnLoad,   v.MUnloadCSV,   v.MInventory,
-            v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid,      v.MReportSales, v.MOptions,
-            v.MPFSettings,   v.MScaleOn,       v.MPriceTagPrint, v.MFindCheck,   v.MCashIn};
+    return {v.MCompany,   v.MGoodsDB,    v.MConractors,   v.MGoodsLoad,     v.MLoadCSV,   v.MGoodsUnLoad,
+            v.MUnloadCSV, v.MInventory,  v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid,  v.MReportSales,
+            v.MOptions,   v.MPFSettings, v.MScaleOn,      v.MPriceTagPrint, v.MFindCheck, v.MCashIn};
 }
 
 } // namespace
@@ -89,6 +88,8 @@ void SalesScreenCommands::ConnectMenus() {
         {v.MChangeCount, v.BitBtn2},
         {v.MChangePrice, v.BitBtn1},
         {v.MFindName, v.btnFindName},
+        {v.MCloseCheck, v.btnCloseCheck},
+        {v.MeMail, v.btnTelefon},
         {v.PGDeletePos, v.btnPosDelete},
         {v.PGDeleteCheck, v.btnCheckDelete},
         {v.PGChangePrice, v.BitBtn1},
@@ -250,6 +251,7 @@ void SalesScreenCommands::GridDoubleClicked(const QModelIndex& index) {
 void SalesScreenCommands::ApplyDocumentMenuRule() {
     m_view.MDiscountCheck->setEnabled(m_view.btnCheckDiscount->isEnabled());
     m_view.MDiscountPos->setEnabled(m_view.btnPosDiscount->isEnabled());
+    m_view.MCloseCheck->setEnabled(m_view.btnCloseCheck->isEnabled());
 }
 
 void SalesScreenCommands::ApplyDataBaseMenuRule() {

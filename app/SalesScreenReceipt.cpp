@@ -57,7 +57,7 @@ ReceiptScreen::ReceiptScreen(SalesScreenView& view, QWidget* screen, sale::Recei
         m_model.ApplyGridLayout();
     });
     connect(m_view.btnLE, &QPushButton::clicked, this, &ReceiptScreen::EditBuyer);
-    connect(m_view.btnTelefon, &QPushButton::clicked, this, &ReceiptScreen::EditContact);
+    connect(m_view.btnTelefon, &QPushButton::clicked, this, [this] { EditContact(); });
     // The receipt keeps what the cashier typed; the fields only show it.
     connect(m_view.edFPD, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_model.State().returnFpd = text; });
@@ -162,10 +162,10 @@ QList<QLabel*> ReceiptScreen::BuyerLabels() const {
     return {m_view.lblBuyerCaption, m_view.lblBuyerName, m_view.lblBuyerInnCaption, m_view.lblBuyerInn};
 }
 
-void ReceiptScreen::EditContact() {
+void ReceiptScreen::EditContact(QWidget* over) {
     sale::ReceiptState& receipt = m_model.State();
     const auto kind = kkt::ContactKind(receipt.contactTag.toInt());
-    kkt::TfmTelefon dialog(m_state.OwnEmail(), kind, receipt.contact, m_screen);
+    kkt::TfmTelefon dialog(m_state.OwnEmail(), kind, receipt.contact, over ? over : m_screen);
     if (platform::RunModal(dialog) != QDialog::Accepted)
         return;
     const kkt::ContactCheck& contact = dialog.Result();

@@ -44,8 +44,8 @@ public:
     void ClearReceipt();
     // "Покупатель": the legal entity or sole trader the receipt is sold to.
     void EditBuyer();
-    // "Телефон / e-mail": where the electronic receipt goes.
-    void EditContact();
+    // "Телефон / e-mail": where the electronic receipt goes. The dialog opens over `over` when given.
+    void EditContact(QWidget* over = nullptr);
     void ToggleNumKeyboard();
     void CloseNumKeyboard();
 

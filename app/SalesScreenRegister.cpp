@@ -133,6 +133,18 @@ void SalesScreenRegister::ShowDriverInfo() {
     }
 }
 
+kkt::PrintedReceipt SalesScreenRegister::PrintReceipt(const kkt::FiscalReceiptHeader& header,
+                                                      const kkt::FiscalPositions& positions,
+                                                      const kkt::FiscalPayment& payment) {
+    if (!m_env.core) {
+        ShowError(kkt::kNotConnectedText);
+        return {kkt::PrintedReceipt::Outcome::NotOpened, {}, {}, {}, {}, kkt::kNotConnectedText};
+    }
+    kkt::RegisterCore& core = *m_env.core;
+    kkt::FiscalReceiptContext context{core.link, core.state, *this, core.held, LogOption()};
+    return kkt::PrintFiscalReceipt(context, header, positions, payment);
+}
+
 void SalesScreenRegister::ShowProgress(const QString& caption, const QString& text) {
     if (!m_progress)
         m_progress = new kkt::TfmPrinttMessage(&m_window);

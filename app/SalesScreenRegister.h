@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SalesScreenView.h"
+#include "register/FiscalReceipt.h"
 #include "register/OperationScreen.h"
 #include "register/RegisterCore.h"
 #include "sale/SalesScreenState.h"
@@ -19,8 +20,8 @@ class TfmPrinttMessage;
 namespace orkal::app {
 
 // The sales screen's register commands: the connection at the first show, "Подключение ККТ",
-// "Открыть смену ", "Закрыть смену", "X-отчет суточный" and "Версия драйвера". It shows their
-// progress window, boxes and the register label for the operations of register/.
+// "Открыть смену ", "Закрыть смену", "X-отчет суточный", "Версия драйвера" and printing a receipt. It shows
+// their progress window, boxes and the register label for the operations of register/.
 class SalesScreenRegister : public QObject, private kkt::OperationScreen {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
     void CloseShift();
     void PrintXReport();
     void ShowDriverInfo();
+    // "ПЕЧАТАТЬ ЧЕК" with the screen's progress window and boxes.
+    kkt::PrintedReceipt PrintReceipt(const kkt::FiscalReceiptHeader& header,
+                                     const kkt::FiscalPositions& positions,
+                                     const kkt::FiscalPayment& payment);
 
 private:
     QString Option(const char* name) const;

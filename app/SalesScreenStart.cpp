@@ -57,10 +57,16 @@ StartSettings ReadStartSettings(db::TDataModule1& module) {
     ReadMarkTypes(module, s);
     s.api = ReadApiOptions(module);
     s.email = ReadOption(module, option::kEmail);
-    s.taxSystem = sale::TaxSystemFromOption(ReadOption(module, option::kTaxSystem));
-    s.usnWithVat = ReadOption(module, option::kUSNWithNDS).toInt() != 0;
-    s.operationType = sale::OperationTypeFromOption(ReadOption(module, option::kOperDefault));
+    s.receipt = ReadReceiptDefaults(module);
     return s;
+}
+
+ReceiptDefaults ReadReceiptDefaults(db::TDataModule1& module) {
+    ReceiptDefaults d;
+    d.taxSystem = sale::TaxSystemFromOption(ReadOption(module, option::kTaxSystem));
+    d.usnWithVat = ReadOption(module, option::kUSNWithNDS).toInt() != 0;
+    d.operationType = sale::OperationTypeFromOption(ReadOption(module, option::kOperDefault));
+    return d;
 }
 
 } // namespace orkal::app

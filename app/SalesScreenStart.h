@@ -12,14 +12,19 @@ class TDataModule1;
 
 namespace orkal::app {
 
+// What a new receipt starts from: the taxation system and the operation type of the settings.
+struct ReceiptDefaults {
+    int taxSystem = 0;
+    bool usnWithVat = false;
+    int operationType = sale::kIncome;
+};
+
 // Everything the sales screen's first show takes from the database and the settings.
 struct StartSettings {
     sale::PermissiveMarkTypes markTypes;
     sale::TAPIOptions api;
     QString email;
-    int taxSystem = 0;
-    bool usnWithVat = false;
-    int operationType = sale::kIncome;
+    ReceiptDefaults receipt;
 };
 
 using MarkTypeNameFn = std::function<QString(int code)>;
@@ -28,5 +33,7 @@ using MarkTypeNameFn = std::function<QString(int code)>;
 // chosen or the list cannot be read), the permissive-mode options, e-mail, taxation system and
 // operation type. A setting that cannot be read counts as empty.
 StartSettings ReadStartSettings(db::TDataModule1& module);
+// A setting that cannot be read counts as empty.
+ReceiptDefaults ReadReceiptDefaults(db::TDataModule1& module);
 
 } // namespace orkal::app

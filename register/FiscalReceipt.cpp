@@ -44,6 +44,7 @@ private:
             c.screen.CloseProgress();
         out.outcome = outcome;
         out.error = text;
+        out.failedAtClose = closing;
         c.screen.ShowError(text);
         return out;
     }
@@ -170,6 +171,7 @@ private:
         }
 
         QString closed;
+        closing = true;
         try {
             closed = SendPreparedFull(c.link, c.state, request::CloseCheck(c.state.sessionKey, h, payment));
         } catch (const DriverLinkError& e) {
@@ -287,6 +289,7 @@ private:
     const FiscalPayment& payment;
     PrintedReceipt out;
     bool sessionOpen = false;
+    bool closing = false;     // "CloseCheck" went out
     bool receiptOpen = false; // "OpenCheck" went out and the receipt was not closed or cancelled since
     std::optional<qint64> lastDocumentBefore;
 };

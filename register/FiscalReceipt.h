@@ -34,6 +34,8 @@ struct PrintedReceipt {
     QString error; // the text shown to the cashier; empty when printed
     // The receipt was closed only as found out after the answer to "CloseCheck" was lost.
     bool recovered = false;
+    // The failure came at "CloseCheck" or after it: codes of marked goods may have been sold.
+    bool failedAtClose = false;
     bool IsPrinted() const { return outcome == Outcome::Printed; }
 };
 

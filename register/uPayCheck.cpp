@@ -262,15 +262,25 @@ void TfmPayCheck::ApplyShow() {
     m_balance.Show(m_input.totalText, m_input.payTypeDefault);
     CheckBox3->setChecked(true);
     CheckBox3->setToolTip(platform::DisplayText(QStringLiteral("Переключение:\r\nCtrl + P")));
-    const ContactCaptions contact = ContactLabels(m_input.contactKind, m_input.contact);
-    lblContactCaption->setText(contact.caption);
-    lblContact->setText(contact.value);
+    SetContact(m_input.contactKind, m_input.contact);
     pnlBuyer->setVisible(m_input.legalEntity);
     lblBuyerName->setText(m_input.legalEntity ? m_input.buyerName : QString());
     lblBuyerInn->setText(m_input.legalEntity ? m_input.buyerInn : QString());
     setFixedSize(kWidth, m_input.legalEntity ? kHeightWithBuyer : kHeight);
     lblCheckSumm->setText(m_input.totalText);
     Refresh();
+}
+
+void TfmPayCheck::SetContact(ContactKind kind, const QString& contact) {
+    m_input.contactKind = kind;
+    m_input.contact = contact;
+    const ContactCaptions line = ContactLabels(kind, contact);
+    lblContactCaption->setText(line.caption);
+    lblContact->setText(line.value);
+}
+
+ContactCaptions TfmPayCheck::ContactLine() const {
+    return {lblContactCaption->text(), lblContact->text()};
 }
 
 QLineEdit* TfmPayCheck::FieldEdit(PayField field) const {

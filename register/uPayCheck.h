@@ -48,6 +48,10 @@ public:
     QString PrepaymentText() const { return m_balance.Text(PayField::Prepayment); }
     QString ReceivedText() const { return m_balance.Text(PayField::Received); }
     bool PrintAtOnce() const;
+    // The contact changed in the contact dialog while the window is open.
+    void SetContact(ContactKind kind, const QString& contact);
+    // The contact line as the window shows it.
+    ContactCaptions ContactLine() const;
     bool OkPressed() const { return m_okPressed; }
     const PaymentBalance& Balance() const { return m_balance; }
 

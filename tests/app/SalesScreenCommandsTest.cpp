@@ -5,6 +5,7 @@
 #include "app/GoodsGrid.h"
 #include "app/uOperationSelect.h"
 #include "sale/OperationCodes.h"
+#include "support/PollUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,21 +103,37 @@ TEST_F(SalesScreenCommandsTest, KeysPressTheirButtonsVisiblyThenClick) {
         EXPECT_FALSE(c.button->isDown());
         QObject::disconnect(link);
     }
-    // "ВЕС" and "РАСЧЕТ" stay disabled until the scale and the fiscal receipt are there: their keys
-    // press nothing, and Ctrl+Enter still closes the keyboard and empties the entry line.
-    for (const auto& [key, button] :
-         {std::pair{int(Qt::Key_D), v.btnScale}, std::pair{int(Qt::Key_Return), v.btnCloseCheck}}) {
-        v.lblVvod->setText("5");
+    // "ВЕС" stays disabled until the scale is there: its key presses nothing.
+    {
         int clicks = 0;
-        const auto link = QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-        EXPECT_FALSE(button->isEnabled());
-        PressKey(v.GoodsGrid, key, Qt::ControlModifier);
-        EXPECT_FALSE(button->isDown()); // a press would hold it down before clicking
+        const auto link = QObject::connect(v.btnScale, &QPushButton::clicked, [&] { ++clicks; });
+        EXPECT_FALSE(v.btnScale->isEnabled());
+        PressKey(v.GoodsGrid, Qt::Key_D, Qt::ControlModifier);
+        EXPECT_FALSE(v.btnScale->isDown()); // a press would hold it down before clicking
         QCoreApplication::processEvents();
         EXPECT_EQ(clicks, 0);
         QObject::disconnect(link);
     }
-    EXPECT_TRUE(v.lblVvod->text().isEmpty()); // Ctrl+Enter empties the entry line before paying
+    // Ctrl+Enter empties the entry line and presses "РАСЧЕТ", which opens the payment dialog.
+    v.lblVvod->setText("5");
+    core.state.SetTaxSystem(1, false);
+    ScriptedResponder door;
+    int payments = 0;
+    door.ExpectDialog([&](QDialog& d) {
+        ++payments;
+        EXPECT_TRUE(v.lblVvod->text().isEmpty());
+        return int(d.result());
+    });
+    PressKey(v.GoodsGrid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(v.btnCloseCheck->isDown());
+    EXPECT_TRUE(orkal::testing::PollUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return payments == 1;
+        },
+        std::chrono::seconds(5)));
+    EXPECT_FALSE(v.btnCloseCheck->isDown());
+    EXPECT_TRUE(core.receipt.HasPositions()) << "a cancelled payment keeps the receipt";
 }
 
 TEST_F(SalesScreenCommandsTest, RemovalAndAnnulKeysAskFirst) {
@@ -326,11 +343,10 @@ TEST_F(SalesScreenCommandsTest, TaxSystemFromMenuAndPopupIsNotStored) {
 TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
     auto& s = Open();
     const auto& v = s.View();
-    const QList<QAction*> unbuilt = {v.MCompany,      v.MGoodsDB,       v.MConractors,    v.MInventory,
-                                     v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid,      v.MGoodsLoad,
-                                     v.MLoadCSV,      v.MGoodsUnLoad,   v.MUnloadCSV,     v.MOptions,
-                                     v.MPFSettings,   v.MScaleOn,       v.MPriceTagPrint, v.MReportSales,
-                                     v.MeMail,        v.MCloseCheck,    v.MFindCheck,     v.MCashIn};
+    const QList<QAction*> unbuilt = {
+        v.MCompany,    v.MGoodsDB,   v.MConractors,    v.MInventory,   v.MGoodsReceipt, v.MGoodsOverPlus,
+        v.MGoodsRid,   v.MGoodsLoad, v.MLoadCSV,       v.MGoodsUnLoad, v.MUnloadCSV,    v.MOptions,
+        v.MPFSettings, v.MScaleOn,   v.MPriceTagPrint, v.MReportSales, v.MFindCheck,    v.MCashIn};
     const struct {
         int mode;
         bool connected;

@@ -1,0 +1,131 @@
+#include "app/SalesScreenCheckout.h"
+
+#include "admin/uQueryTaxRate.h"
+#include "app/SalesScreenReceipt.h"
+#include "app/SalesScreenStart.h"
+#include "app/SalesScreenView.h"
+#include "db/OptionNames.h"
+#include "db/uDataModule.h"
+#include "platform/EventLog.h"
+#include "platform/MessageBoxes.h"
+#include "register/SettlementInputs.h"
+#include "register/uCheckInfo.h"
+#include "register/uPayCheck.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orkal::app {
+
+namespace {
+
+constexpr const char* kReturnFieldHint =
+    "Фискальный признак документа, \n\r по которому осуществляется возврат ";
+
+} // namespace
+
+SalesScreenCheckout::SalesScreenCheckout(SalesScreenView& view, QWidget& window, sale::SaleCore& core,
+                                         ReceiptScreen& receipt, Environment env)
+    : QObject(&window), m_view(view), m_window(window), m_core(core), m_receipt(receipt),
+      m_env(std::move(env)) {
+    connect(m_view.btnCloseCheck, &QPushButton::clicked, this, &SalesScreenCheckout::Settle);
+}
+
+QString SalesScreenCheckout::Option(const char* name) const {
+    if (!m_env.dataModule)
+        return db::OptionDefault(name);
+    try {
+        return m_env.dataModule->GetOptionOrDefault(name);
+    } catch (const platform::DbError&) {
+        return db::OptionDefault(name);
+    }
+}
+
+void SalesScreenCheckout::Settle() {
+    if (m_settlingBlocked || m_core.state.IsWorkplaceLocked())
+        return;
+    const kkt::SettlementOptions options = kkt::ReadSettlementOptions(
+        Option(db::option::kUSNWithNDS), Option(db::option::kTimeZone), Option(db::option::kPayTypeDefault));
+    kkt::FiscalBuildInputs in =
+        kkt::BuildInputsOf(m_core.state.Values(), m_core.state.TaxSystemCaption(), options);
+    in.markedUnits = m_env.markedUnits();
+    in.askVatRate = [this](const QString& caption) -> std::optional<int> {
+        const int rate = admin::AskVatRate(&m_window, caption);
+        return rate > 0 ? std::optional<int>(rate) : std::nullopt;
+    };
+    in.askYesNo = [](const QString& text) { return platform::AskYesNo(text); };
+    m_positions.clear();
+    kkt::FiscalBuild build = kkt::SettleReceipt(m_core.receipt, in);
+    if (!build.error.isEmpty())
+        platform::ShowError(build.error);
+    if (!build.Ok())
+        return;
+    m_positions = std::move(build.positions);
+
+    const sale::ReceiptState& receipt = m_core.receipt.State();
+    kkt::PayCheckInput payInput;
+    payInput.totalText = m_core.receipt.ReceiptTotal();
+    payInput.caption = kkt::PayCheckCaption(m_core.state.OperationType());
+    payInput.payTypeDefault = options.payTypeDefault;
+    payInput.contactKind = kkt::ContactKind(receipt.contactTag.toInt());
+    payInput.contact = receipt.contact;
+    payInput.legalEntity = receipt.legalEntity;
+    payInput.buyerName = receipt.buyerName;
+    payInput.buyerInn = receipt.buyerInn;
+    kkt::TfmPayCheck pay(&m_window);
+    connect(&pay, &kkt::TfmPayCheck::contactRequested, &pay, [this, &pay] {
+        m_receipt.EditContact(&pay);
+        const sale::ReceiptState& now = m_core.receipt.State();
+        pay.SetContact(kkt::ContactKind(now.contactTag.toInt()), now.contact);
+    });
+    if (!pay.Run(payInput))
+        return;
+
+    const kkt::ReceiptSummary summary = kkt::SummarizePayment(
+        {payInput.totalText, pay.CashText(), pay.CashlessText(), pay.PrepaymentText(), pay.ReceivedText()});
+    // The header goes out as the receipt stands after the payment dialog (its contact may be new).
+    const kkt::FiscalReceiptHeader header = kkt::ReceiptHeaderOf(m_core.state.Values(), receipt, options);
+    kkt::TfmCheckInfo info(&m_window);
+    info.Run({summary, pay.ContactLine(), pay.PrintAtOnce()},
+             [&] { return PrintAndRecord(header, summary); });
+
+    if (!m_env.registerConnected())
+        m_view.lblKKT->clear();
+    if (info.PrintMarker() != kkt::kNotPrinted)
+        ResetForNextReceipt();
+}
+
+kkt::AfterPrinting SalesScreenCheckout::PrintAndRecord(const kkt::FiscalReceiptHeader& header,
+                                                       const kkt::ReceiptSummary& summary) {
+    const kkt::PrintedReceipt printed = m_env.print(header, m_positions, kkt::PaymentOf(summary));
+    kkt::AfterPrinting after = kkt::StateAfterPrinting(printed, m_positions);
+    if (after.disableSettling) {
+        m_settlingBlocked = true;
+        m_view.btnCloseCheck->setEnabled(false);
+    }
+    if (!printed.IsPrinted())
+        return after;
+    platform::LogEvent(
+        QStringLiteral("Чек напечатан: ФД %1, ФП %2, сумма %3%4")
+            .arg(printed.fiscalDocNum, printed.fiscalSign, summary.sum,
+                 printed.recovered ? QStringLiteral(" (найден в ККТ после потери ответа)") : QString()));
+    if (m_env.record)
+        after.printMarker =
+            m_env.record({header, m_positions, summary, printed, m_core.state.DocumentKind()});
+    return after;
+}
+
+void SalesScreenCheckout::ResetForNextReceipt() {
+    m_positions.clear();
+    m_receipt.ClearReceipt();
+    const ReceiptDefaults defaults =
+        m_env.dataModule ? ReadReceiptDefaults(*m_env.dataModule) : ReceiptDefaults{};
+    m_core.state.SetOperationType(defaults.operationType);
+    m_core.state.SetTaxSystem(defaults.taxSystem, defaults.usnWithVat);
+    m_core.state.SetPaymentMethodSign(sale::kFullPayment);
+    m_view.edFPD->setToolTip(kReturnFieldHint);
+    m_receipt.ShowReceiptState();
+}
+
+} // namespace orkal::app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "register/FiscalPositions.h"
+#include "register/ReceiptRecord.h"
+#include "register/ReceiptSummary.h"
+#include "sale/SaleCore.h"
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace orkal::db {
+class TDataModule1;
+}
+
+namespace orkal::app {
+
+struct SalesScreenView;
+class ReceiptScreen;
+
+// "РАСЧЕТ": the receipt's checks and fiscal positions, the payment dialog, the summary window that
+// prints the receipt, and the reset of the sales screen for the next receipt once it was printed.
+class SalesScreenCheckout : public QObject {
+    Q_OBJECT
+public:
+    struct Environment {
+        db::TDataModule1* dataModule = nullptr;
+        // Prints the receipt in the register with the screen's progress window and boxes.
+        std::function<kkt::PrintedReceipt(const kkt::FiscalReceiptHeader&, const kkt::FiscalPositions&,
+                                          const kkt::FiscalPayment&)>
+            print;
+        std::function<bool()> registerConnected = [] { return false; };
+        // The marked units of the open receipt, in the order of their list.
+        std::function<std::vector<kkt::MarkedUnit>()> markedUnits = [] {
+            return std::vector<kkt::MarkedUnit>{};
+        };
+        // Writes a printed receipt to the database: the new document's id, or -1 when it failed.
+        std::function<qint64(const kkt::ReceiptToRecord&)> record;
+    };
+
+    SalesScreenCheckout(SalesScreenView& view, QWidget& window, sale::SaleCore& core, ReceiptScreen& receipt,
+                        Environment env);
+
+    void Settle();
+    // A receipt with marked goods failed at closing: "РАСЧЕТ" stays off until the program restarts.
+    bool SettlingBlocked() const { return m_settlingBlocked; }
+    // The fiscal positions of the last "РАСЧЕТ"; empty after the screen was reset.
+    const kkt::FiscalPositions& Positions() const { return m_positions; }
+
+private:
+    QString Option(const char* name) const;
+    kkt::AfterPrinting PrintAndRecord(const kkt::FiscalReceiptHeader& header,
+                                      const kkt::ReceiptSummary& summary);
+    void ResetForNextReceipt();
+
+    SalesScreenView& m_view;
+    QWidget& m_window;
+    sale::SaleCore& m_core;
+    ReceiptScreen& m_receipt;
+    Environment m_env;
+    kkt::FiscalPositions m_positions;
+    bool m_settlingBlocked = false;
+};
+
+} // namespace orkal::app

@@ -1,0 +1,317 @@
+// "РАСЧЕТ" on a real sales screen against the real driver simulator: the payment dialog and the
+// summary window driven as a cashier drives them, what the register journals, and the screen
+// reset for the next receipt.
+#include "SalesScreenFixture.h"
+#include "app/GoodsGrid.h"
+#include "app/SalesScreenCheckout.h"
+#include "emulators/DriverSimulator.h"
+#include "register/RegisterCore.h"
+#include "register/uCheckInfo.h"
+#include "register/uConnectKKT.h"
+#include "register/uPayCheck.h"
+#include "sale/ReceiptEditing.h"
+#include "support/PollUntil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRandomGenerator>
+#include <QTest>
+#include <functional>
+
+using namespace orkal;
+using orkal::platform::MessageButton;
+using orkal::testing::ScriptedResponder;
+using json = nlohmann::json;
+
+namespace {
+
+sale::NewPosition Row(const QString& id, const QString& name, const QString& price, const QString& quantity,
+                      const QString& unit = "0", const QString& tax = "1") {
+    sale::NewPosition p;
+    p.goodId = id;
+    p.kind = unit == "11" ? "W" : "P";
+    p.name = name;
+    p.price = price;
+    p.quantity = quantity;
+    p.objectKind = "1";
+    p.unit = unit;
+    p.tax = tax;
+    return p;
+}
+
+qint64 Kopecks(const QString& amount) {
+    return qRound64(amount.trimmed().toDouble() * 100);
+}
+
+class Checkout : public orkal::testing::SalesScreenFixture {
+protected:
+    void SetUp() override {
+        SalesScreenFixture::SetUp();
+        sim.Start();
+        registerCore =
+            std::make_unique<kkt::RegisterCore>(kkt::DriverEndpoint{"127.0.0.1", sim.Port(), 2000, 5000});
+        env.registerCore = registerCore.get();
+        env.driverServiceExists = [] { return true; };
+        SetOptions({{"TaxSystem", "1"}, {"OperDefault", "1"}, {"PayTypeDefault", "0"}});
+        sale::CurrentCashier cashier;
+        cashier.name = "Зайцева Н.В.";
+        cashier.inn = "123456789012";
+        core.state.SetCashier(cashier);
+    }
+
+    app::TfmReg& ReadyScreen() {
+        auto& s = ShowScreen();
+        door.ExpectDialog([](QDialog& d) {
+            auto& dialog = dynamic_cast<kkt::TfmConnectKKT&>(d);
+            dialog.cmbPort->setCurrentIndex(dialog.cmbPort->findText("COM3"));
+            dialog.cmbBaudRate->setCurrentText("115200");
+            dialog.btnConnect->click();
+            return dialog.result();
+        });
+        s.View().M_KKT_ON->trigger();
+        s.View().M_OpenSession->trigger();
+        EXPECT_TRUE(door.Boxes().empty());
+        return s;
+    }
+
+    // The payment dialog: `pay` splits the total, then "ОК".
+    void ExpectPayment(std::function<void(kkt::TfmPayCheck&)> pay,
+                       const QString& caption = " Расчет с покупателем (ПРИХОД)") {
+        door.ExpectDialog([pay, caption](QDialog& d) {
+            auto& dialog = dynamic_cast<kkt::TfmPayCheck&>(d);
+            dialog.show();
+            EXPECT_EQ(dialog.windowTitle(), caption);
+            pay(dialog);
+            QTest::keyClick(&dialog, Qt::Key_Return, Qt::ControlModifier);
+            dialog.hide();
+            return dialog.result();
+        });
+    }
+
+    // The summary window printing by itself; `seen` looks at it once printing has ended.
+    void ExpectSummary(std::function<void(kkt::TfmCheckInfo&)> seen = [](kkt::TfmCheckInfo&) {}) {
+        door.ExpectDialog([seen](QDialog& d) {
+            auto& info = dynamic_cast<kkt::TfmCheckInfo&>(d);
+            EXPECT_TRUE(orkal::testing::PollUntil(
+                [&] {
+                    QCoreApplication::processEvents();
+                    return !info.Printing() && info.btnCancel->isEnabled() &&
+                           !info.btnPrintCheck->isEnabled() && info.btnCancel->text() == "ЗАКРЫТЬ" &&
+                           info.PrintMarker() != kkt::kNotPrinted;
+                },
+                std::chrono::seconds(20)))
+                << "printed: marker " << info.PrintMarker();
+            seen(info);
+            QTest::keyClick(&info, Qt::Key_Escape);
+            return info.result();
+        });
+    }
+
+    std::vector<json> Receipts() const {
+        std::vector<json> out;
+        for (const json& doc : sim.Journal())
+            if (doc["doc"] == "receipt")
+                out.push_back(doc["tags"]);
+        return out;
+    }
+
+    orkal::testing::SimulatorProcess sim;
+    std::unique_ptr<kkt::RegisterCore> registerCore;
+    ScriptedResponder door;
+};
+
+TEST_F(Checkout, ACashSaleWithChangeIsPrintedAsShownAndTheScreenIsClearedForTheNext) {
+    auto& s = ReadyScreen();
+    core.receipt.AddPosition(Row("1", "Хлеб белый", "45.50", "2"));
+    core.receipt.AddPosition(Row("2", "Картофель", "39.90", "1.5", "11"));
+    core.receipt.RecalculateReceipt();
+    ASSERT_EQ(core.receipt.ReceiptTotal(), "150.85");
+    core.state.SetOperationType(sale::kIncome);
+    ExpectPayment([](kkt::TfmPayCheck& pay) {
+        EXPECT_EQ(pay.lblCheckSumm->text(), "150.85");
+        EXPECT_EQ(pay.Memo1->text(), "150.85");
+        for (QPushButton* note : pay.banknotes)
+            if (note->property("value").toInt() == 200)
+                note->click();
+    });
+    ExpectSummary([](kkt::TfmCheckInfo& info) {
+        EXPECT_EQ(info.lblSumCheck->text(), "150.85");
+        EXPECT_EQ(info.lblNal->text(), "150.85");
+        EXPECT_EQ(info.lblEl->text(), "- ");
+        EXPECT_EQ(info.lblGive->text(), "200.00");
+        EXPECT_EQ(info.lblChange->text(), "49.15");
+        EXPECT_EQ(info.PrintMarker(), kkt::kPrintedNotRecorded);
+    });
+    QTest::keyClick(s.View().GoodsGrid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(orkal::testing::PollUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !core.receipt.HasPositions();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(door.Boxes().empty()) << door.Boxes()[0].text.toStdString();
+
+    const std::vector<json> receipts = Receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    const json& t = receipts[0];
+    EXPECT_EQ(t["1021"], "Зайцева Н.В.");
+    EXPECT_EQ(t["1203"], "123456789012");
+    EXPECT_EQ(t["1054"], 1);
+    EXPECT_EQ(t["1020"], 15085);
+    EXPECT_EQ(t["1031"], 15085);
+    EXPECT_EQ(t["1081"], 0);
+    ASSERT_EQ(t["1059"].size(), 2u);
+    EXPECT_EQ(t["1059"][0]["1030"], "Хлеб белый");
+    EXPECT_EQ(t["1059"][0]["1043"], 9100);
+    EXPECT_EQ(t["1059"][1]["1023"], 1.5);
+    EXPECT_EQ(t["1059"][1]["1043"], 5985);
+    EXPECT_NE(sim.Tape().find("150.85"), std::string::npos) << sim.Tape();
+
+    // Ready for the next receipt, as the settings start one.
+    EXPECT_EQ(core.receipt.ReceiptTotal(), "0.00");
+    EXPECT_EQ(s.View().lblChekItogo->text(), "0.00 ");
+    EXPECT_EQ(core.state.PaymentMethodSign(), sale::kFullPayment);
+    EXPECT_EQ(core.state.OperationType(), sale::kIncome);
+    EXPECT_TRUE(s.View().btnCloseCheck->isEnabled());
+    EXPECT_TRUE(s.Checkout().Positions().empty());
+}
+
+TEST_F(Checkout, CancellingThePaymentOrARefusalKeepsTheReceiptForAnotherTry) {
+    // The register refuses the first receipt it is asked to open.
+    sim.Restart({json{{"faults", json::array({{{"command", "OpenCheck"},
+                                               {"result", 61},
+                                               {"description", "Смена превысила 24 часа"},
+                                               {"times", 1}}})}}
+                     .dump(),
+                 {}});
+    registerCore =
+        std::make_unique<kkt::RegisterCore>(kkt::DriverEndpoint{"127.0.0.1", sim.Port(), 2000, 5000});
+    env.registerCore = registerCore.get();
+    auto& s = ReadyScreen();
+    core.receipt.AddPosition(Row("1", "Чай", "99.00", "1"));
+    core.receipt.RecalculateReceipt();
+
+    door.ExpectDialog([](QDialog& d) {
+        auto& pay = dynamic_cast<kkt::TfmPayCheck&>(d);
+        pay.show();
+        QTest::keyClick(&pay, Qt::Key_Escape);
+        return pay.result();
+    });
+    s.View().btnCloseCheck->click();
+    EXPECT_TRUE(core.receipt.HasPositions());
+    EXPECT_TRUE(Receipts().empty());
+
+    // Refused at "OpenCheck": the window offers printing again, and the second try prints once.
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    door.ExpectMessage(MessageButton::Ok);
+    door.ExpectDialog([&](QDialog& d) {
+        auto& info = dynamic_cast<kkt::TfmCheckInfo&>(d);
+        EXPECT_TRUE(orkal::testing::PollUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return !door.Boxes().empty() && !info.Printing();
+            },
+            std::chrono::seconds(20)));
+        EXPECT_EQ(info.PrintMarker(), kkt::kNotPrinted);
+        EXPECT_TRUE(info.btnPrintCheck->isEnabled());
+        EXPECT_TRUE(core.receipt.HasPositions());
+        info.btnPrintCheck->click();
+        EXPECT_EQ(info.PrintMarker(), kkt::kPrintedNotRecorded);
+        EXPECT_EQ(info.btnCancel->text(), "ЗАКРЫТЬ");
+        info.btnCancel->click();
+        return info.result();
+    });
+    s.View().MCloseCheck->trigger();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_TRUE(door.Boxes()[0].text.startsWith("При открытии чека произошла ошибка."))
+        << door.Boxes()[0].text.toStdString();
+    EXPECT_TRUE(door.Boxes()[0].text.contains("Смена превысила 24 часа"));
+    EXPECT_FALSE(core.receipt.HasPositions());
+    ASSERT_EQ(Receipts().size(), 1u);
+    EXPECT_EQ(Receipts()[0]["1020"], 9900);
+}
+
+TEST_F(Checkout, NothingOpensForAReceiptTheChecksRefuse) {
+    auto& s = ReadyScreen();
+    // An empty receipt: nothing at all.
+    s.View().btnCloseCheck->click();
+    EXPECT_TRUE(door.Boxes().empty());
+    // A position without a name: the check's box, no payment dialog.
+    core.receipt.AddPosition(Row("", "", "10.00", "1"));
+    core.receipt.RecalculateReceipt();
+    door.ExpectMessage(MessageButton::Ok);
+    s.View().btnCloseCheck->click();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_EQ(door.Boxes()[0].text, " Позиция 1:\r\n Отсутствует наименование товара/услуги.    ");
+    EXPECT_TRUE(core.receipt.HasPositions());
+    EXPECT_TRUE(Receipts().empty());
+}
+
+// Receipts with discounts, paid in cash, by card and mixed: what the register journals equals
+// what the screen showed, to the kopeck.
+TEST_F(Checkout, TwentyReceiptsJournalTheScreensTotalsToTheKopeck) {
+    auto& s = ReadyScreen();
+    QRandomGenerator random(20261213);
+    const QStringList names{"Хлеб", "Молоко", "Сыр", "Чай", "Кофе", "Сахар", "Масло"};
+    int discounted = 0, mixed = 0;
+    for (int n = 0; n < 20; ++n) {
+        const int rows = 1 + random.bounded(5);
+        for (int r = 0; r < rows; ++r) {
+            const bool weighed = random.bounded(4) == 0;
+            const QString price = QString::number(random.bounded(1, 300000) / 100.0, 'f', 2);
+            const QString quantity = weighed ? QString::number(random.bounded(1, 5000) / 1000.0, 'f', 3)
+                                             : QString::number(random.bounded(1, 6));
+            core.receipt.AddPosition(Row(QString::number(r + 1), names[random.bounded(names.size())], price,
+                                         quantity, weighed ? "11" : "0",
+                                         QString::number(1 + random.bounded(6))));
+            core.receipt.RecalculateReceipt();
+            if (random.bounded(3) == 0 && s.Receipt().Editing().StartPositionDiscount())
+                s.Receipt().Editing().EnterDiscount(sale::DiscountMode::Position, sale::DiscountKind::Percent,
+                                                    QString::number(random.bounded(1, 30)), "");
+        }
+        if (n % 4 == 1 && s.Receipt().Editing().StartReceiptDiscount())
+            s.Receipt().Editing().EnterDiscount(sale::DiscountMode::Receipt, sale::DiscountKind::Sum, "0.37",
+                                                "");
+        const QString total = core.receipt.ReceiptTotal();
+        discounted += core.receipt.ReceiptDiscountTotal() != "0.00";
+        std::vector<qint64> sums;
+        for (int row = 1; row < core.receipt.RowCount(); ++row)
+            if (core.receipt.IsActive(row))
+                sums.push_back(Kopecks(core.receipt.Cell(row, sale::kColSum)));
+
+        const int way = n % 3; // cash, card, half and half
+        SetOptions({{"PayTypeDefault", way == 1 ? "1" : "0"}});
+        QString shownCash, shownCard;
+        ExpectPayment([&](kkt::TfmPayCheck& pay) {
+            if (way == 2) {
+                QTest::mouseDClick(pay.Memo1, Qt::LeftButton);
+                QTest::keyClick(&pay, Qt::Key_Delete);
+                for (QChar c : QString::number(Kopecks(total) / 200))
+                    QTest::keyClick(&pay, c.toLatin1());
+            }
+            shownCash = pay.Memo1->text();
+            shownCard = pay.Memo2->text();
+        });
+        ExpectSummary();
+        s.View().btnCloseCheck->click();
+        ASSERT_TRUE(door.Boxes().empty()) << n << ": " << door.Boxes()[0].text.toStdString();
+        const std::vector<json> receipts = Receipts();
+        ASSERT_EQ(receipts.size(), std::size_t(n + 1)) << n;
+        const json& t = receipts.back();
+        EXPECT_EQ(t["1020"], Kopecks(total)) << n;
+        EXPECT_EQ(t["1031"], Kopecks(shownCash)) << n;
+        EXPECT_EQ(t["1081"], Kopecks(shownCard)) << n;
+        EXPECT_EQ(t["1215"], 0) << n;
+        EXPECT_EQ(t["1031"].get<qint64>() + t["1081"].get<qint64>(), Kopecks(total)) << n;
+        mixed += t["1031"] != 0 && t["1081"] != 0;
+        ASSERT_EQ(t["1059"].size(), sums.size()) << n;
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            EXPECT_EQ(t["1059"][i]["1043"], sums[i]) << n << " line " << i;
+        EXPECT_FALSE(core.receipt.HasPositions()) << n;
+    }
+    // The receipts were what this test says they were.
+    EXPECT_GE(discounted, 5);
+    EXPECT_GE(mixed, 5);
+}
+
+} // namespace
