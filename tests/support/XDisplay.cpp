@@ -176,6 +176,13 @@ bool XDisplay::Key(const QString& keys) const {
     return ok;
 }
 
+bool XDisplay::Screenshot(const QString& window, const QString& path) const {
+    QProcess tool;
+    tool.setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment()));
+    tool.start("import", {"-window", window, path});
+    return tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
 bool XDisplay::Type(const QString& text, int gapMs) const {
     bool ok = false;
     Run({"type", "--delay", QString::number(gapMs), text}, &ok);

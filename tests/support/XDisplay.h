@@ -41,6 +41,8 @@ public:
     bool Key(const QString& keys) const;
     // Types the text with the given gap between characters, as a keyboard-emulating scanner does.
     bool Type(const QString& text, int gapMs) const;
+    // Saves a picture of the window (ImageMagick's import) to look at after the test.
+    bool Screenshot(const QString& window, const QString& path) const;
 
 private:
     bool Start(Transport transport);

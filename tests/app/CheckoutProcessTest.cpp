@@ -1,0 +1,143 @@
+// The real workstation, the real driver and the demo shop on a virtual display: a cashier scans
+// three goods, presses Ctrl+Enter, pays in cash with Ctrl+Enter and closes the summary window; the
+// register journals and prints the receipt in the cashier's name with the screen's total.
+#include "RunningWorkstation.h"
+#include "db/DemoCatalogue.h"
+#include "db/GoodsLookup.h"
+#include "db/OptionNames.h"
+#include "db/UpgradeSchema.h"
+#include "emulators/DriverSimulator.h"
+#include "shared/Money.h"
+#include "support/PollUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+
+using namespace orkal;
+using orkal::testing::PollUntil;
+using orkal::testing::RunningWorkstation;
+using orkal::testing::SimulatorProcess;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::seconds(60);
+
+// A good that a scan adds without a question: unmarked, sold by piece, with a VAT rate and a
+// barcode of its own.
+std::optional<std::pair<db::CatalogueRecord, QString>> PlainGood(db::DatabaseCatalogue& catalogue, int id) {
+    const auto goods = catalogue.GoodsById(id);
+    if (goods.size() != 1)
+        return std::nullopt;
+    const db::CatalogueRecord& g = goods.front();
+    const int tax = g.tax.toInt();
+    if (g.markType != 0 || g.fractional || g.unit != 0 || tax < 1 || tax > 12 || g.price.toDouble() <= 0)
+        return std::nullopt;
+    for (const QString& barcode : catalogue.BarcodesOf(id))
+        if (barcode.size() == 13 && catalogue.SomeGoodsByBarcode(barcode, db::BarcodeMatch::Exact, 2).size() == 1)
+            return std::make_pair(g, barcode);
+    return std::nullopt;
+}
+
+// A picture of the window, when an engineer asks for them with ORKAL_SCREENSHOT_DIR.
+void Picture(const RunningWorkstation& ws, const QString& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(ws.display.Screenshot(window, QDir(folder).filePath(name)));
+    }
+}
+
+} // namespace
+
+TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName) {
+    SimulatorProcess sim;
+    sim.Start();
+    {
+        // The shift was opened in the morning.
+        const std::string key = sim.OpenSession();
+        ASSERT_EQ(sim.Exchange({{"sessionKey", key},
+                                {"command", "OpenShift"},
+                                {"cashierInfo", {{"cashierName", "Смена"}}}})["result"],
+                  0);
+        ASSERT_EQ(sim.Exchange({{"sessionKey", key}, {"command", "CloseSession"}})["result"], 0);
+    }
+    RunningWorkstation ws(sim.Port(), true);
+    db::DemoSummary demo;
+    std::vector<std::pair<db::CatalogueRecord, QString>> goods;
+    ws.PrepareDatabase([&](db::TDataModule1& module) {
+        ASSERT_TRUE(db::UpgradeSchema(module));
+        demo = db::FillDemoCatalogue(module.Main(), {300});
+        ASSERT_TRUE(module.SetOption(db::option::kPort, "COM3"));
+        ASSERT_TRUE(module.SetOption(db::option::kBaudRate, "115200"));
+        ASSERT_TRUE(module.SetOption(db::option::kTaxSystem, "1"));
+        db::DatabaseCatalogue catalogue(module.Main());
+        for (int id = 1001; id <= 1300 && goods.size() < 3; ++id) // goods codes start at 1001
+            if (auto good = PlainGood(catalogue, id))
+                goods.push_back(*good);
+    });
+    ASSERT_EQ(goods.size(), 3u);
+    ws.Start();
+    const QString screen = ws.SignInFirstCashier(demo.adminPassword);
+    ASSERT_FALSE(screen.isEmpty());
+    ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("ККТ: Меркурий-185Ф"); }, kDeadline))
+        << ws.DayLog().toStdString();
+
+    shared::Wide totalCents = 0;
+    for (const auto& [good, barcode] : goods) {
+        totalCents += shared::UnitsToCents(*shared::ParseUnits(good.price));
+        ASSERT_TRUE(ws.display.Focus(screen));
+        ASSERT_TRUE(ws.display.Type(barcode + "\r", 5));
+        const QString line = "итог " + shared::FormatCents(totalCents);
+        ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains(line); }, kDeadline, std::chrono::milliseconds(50)))
+            << ws.DayLog().toStdString();
+    }
+    const QString total = shared::FormatCents(totalCents);
+
+    ASSERT_TRUE(ws.display.Focus(screen));
+    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
+    const QString payment = ws.display.WaitForWindow("^ Расчет с покупателем \\(ПРИХОД\\)$", 30000);
+    ASSERT_FALSE(payment.isEmpty()) << "the payment dialog did not open";
+    Picture(ws, payment, "payment-dialog.png");
+    ASSERT_TRUE(ws.display.Focus(payment));
+    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
+
+    // "печатать чек" is ticked: the summary window prints by itself.
+    const QString summary = ws.display.WaitForWindow("^Информация по чеку$", 30000);
+    ASSERT_FALSE(summary.isEmpty()) << "the summary window did not open";
+    ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("Чек напечатан: ФД "); }, kDeadline))
+        << ws.DayLog().toStdString();
+    EXPECT_TRUE(ws.DayLog().contains(", сумма " + total)) << ws.DayLog().toStdString();
+    Picture(ws, summary, "summary-window.png");
+    ASSERT_TRUE(ws.display.Focus(summary));
+    ASSERT_TRUE(ws.display.Key("Escape"));
+    EXPECT_TRUE(ws.display.WaitForNoWindow("^Информация по чеку$", 30000));
+
+    std::vector<json> receipts;
+    for (const json& doc : sim.Journal())
+        if (doc["doc"] == "receipt")
+            receipts.push_back(doc["tags"]);
+    ASSERT_EQ(receipts.size(), 1u);
+    const json& t = receipts[0];
+    EXPECT_EQ(t["1021"], demo.adminName.toStdString());
+    EXPECT_EQ(t["1020"], qint64(totalCents));
+    EXPECT_EQ(t["1031"], qint64(totalCents));
+    ASSERT_EQ(t["1059"].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(t["1059"][i]["1030"], goods[i].first.name.trimmed().toStdString()) << i;
+    const std::string tape = sim.Tape();
+    if (const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QFile file(QDir(folder).filePath("register-tape.txt"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(tape.data(), qint64(tape.size())) > 0);
+    }
+    EXPECT_NE(tape.find(total.toStdString()), std::string::npos) << tape;
+    EXPECT_NE(tape.find(demo.adminName.toStdString()), std::string::npos) << tape;
+
+    // The screen starts the next receipt from zero: one scan totals one price.
+    ASSERT_TRUE(ws.display.Focus(screen));
+    ASSERT_TRUE(ws.display.Type(goods[0].second + "\r", 5));
+    const QString first = "итог " + shared::FormatCents(shared::UnitsToCents(*shared::ParseUnits(goods[0].first.price)));
+    EXPECT_TRUE(PollUntil([&] { return ws.DayLog().contains(first + "\n"); }, kDeadline))
+        << ws.DayLog().toStdString();
+    EXPECT_TRUE(ws.StopBySignal());
+}
