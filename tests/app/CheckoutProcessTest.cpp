@@ -35,7 +35,8 @@ std::optional<std::pair<db::CatalogueRecord, QString>> PlainGood(db::DatabaseCat
     if (g.markType != 0 || g.fractional || g.unit != 0 || tax < 1 || tax > 12 || g.price.toDouble() <= 0)
         return std::nullopt;
     for (const QString& barcode : catalogue.BarcodesOf(id))
-        if (barcode.size() == 13 && catalogue.SomeGoodsByBarcode(barcode, db::BarcodeMatch::Exact, 2).size() == 1)
+        if (barcode.size() == 13 &&
+            catalogue.SomeGoodsByBarcode(barcode, db::BarcodeMatch::Exact, 2).size() == 1)
             return std::make_pair(g, barcode);
     return std::nullopt;
 }
@@ -89,7 +90,8 @@ TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName)
         ASSERT_TRUE(ws.display.Focus(screen));
         ASSERT_TRUE(ws.display.Type(barcode + "\r", 5));
         const QString line = "итог " + shared::FormatCents(totalCents);
-        ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains(line); }, kDeadline, std::chrono::milliseconds(50)))
+        ASSERT_TRUE(
+            PollUntil([&] { return ws.DayLog().contains(line); }, kDeadline, std::chrono::milliseconds(50)))
             << ws.DayLog().toStdString();
     }
     const QString total = shared::FormatCents(totalCents);
@@ -136,7 +138,8 @@ TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName)
     // The screen starts the next receipt from zero: one scan totals one price.
     ASSERT_TRUE(ws.display.Focus(screen));
     ASSERT_TRUE(ws.display.Type(goods[0].second + "\r", 5));
-    const QString first = "итог " + shared::FormatCents(shared::UnitsToCents(*shared::ParseUnits(goods[0].first.price)));
+    const QString first =
+        "итог " + shared::FormatCents(shared::UnitsToCents(*shared::ParseUnits(goods[0].first.price)));
     EXPECT_TRUE(PollUntil([&] { return ws.DayLog().contains(first + "\n"); }, kDeadline))
         << ws.DayLog().toStdString();
     EXPECT_TRUE(ws.StopBySignal());

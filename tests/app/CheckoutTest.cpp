@@ -176,21 +176,12 @@ TEST_F(Checkout, ACashSaleWithChangeIsPrintedAsShownAndTheScreenIsClearedForTheN
     EXPECT_TRUE(s.Checkout().Positions().empty());
 }
 
-TEST_F(Checkout, CancellingThePaymentOrARefusalKeepsTheReceiptForAnotherTry) {
-    // The register refuses the first receipt it is asked to open.
-    sim.Restart({json{{"faults", json::array({{{"command", "OpenCheck"},
-                                               {"result", 61},
-                                               {"description", "Смена превысила 24 часа"},
-                                               {"times", 1}}})}}
-                     .dump(),
-                 {}});
-    registerCore =
-        std::make_unique<kkt::RegisterCore>(kkt::DriverEndpoint{"127.0.0.1", sim.Port(), 2000, 5000});
-    env.registerCore = registerCore.get();
+TEST_F(Checkout, AShiftOlderThanADayKeepsTheReceiptUntilANewShiftPrintsItOnce) {
     auto& s = ReadyScreen();
     core.receipt.AddPosition(Row("1", "Чай", "99.00", "1"));
     core.receipt.RecalculateReceipt();
 
+    // "ОТМЕНА" in the payment dialog: nothing is printed, the receipt stays.
     door.ExpectDialog([](QDialog& d) {
         auto& pay = dynamic_cast<kkt::TfmPayCheck&>(d);
         pay.show();
@@ -199,9 +190,10 @@ TEST_F(Checkout, CancellingThePaymentOrARefusalKeepsTheReceiptForAnotherTry) {
     });
     s.View().btnCloseCheck->click();
     EXPECT_TRUE(core.receipt.HasPositions());
-    EXPECT_TRUE(Receipts().empty());
 
-    // Refused at "OpenCheck": the window offers printing again, and the second try prints once.
+    // A day later the register refuses to open the receipt; the window still offers printing.
+    const std::string port = std::to_string(sim.Port());
+    sim.Restart({"", {"--port", port, "--clock-offset", std::to_string(24 * 3600 + 60)}});
     ExpectPayment([](kkt::TfmPayCheck&) {});
     door.ExpectMessage(MessageButton::Ok);
     door.ExpectDialog([&](QDialog& d) {
@@ -214,21 +206,77 @@ TEST_F(Checkout, CancellingThePaymentOrARefusalKeepsTheReceiptForAnotherTry) {
             std::chrono::seconds(20)));
         EXPECT_EQ(info.PrintMarker(), kkt::kNotPrinted);
         EXPECT_TRUE(info.btnPrintCheck->isEnabled());
-        EXPECT_TRUE(core.receipt.HasPositions());
-        info.btnPrintCheck->click();
-        EXPECT_EQ(info.PrintMarker(), kkt::kPrintedNotRecorded);
-        EXPECT_EQ(info.btnCancel->text(), "ЗАКРЫТЬ");
-        info.btnCancel->click();
+        QTest::keyClick(&info, Qt::Key_Escape);
         return info.result();
     });
     s.View().MCloseCheck->trigger();
     ASSERT_EQ(door.Boxes().size(), 1u);
     EXPECT_TRUE(door.Boxes()[0].text.startsWith("При открытии чека произошла ошибка."))
         << door.Boxes()[0].text.toStdString();
-    EXPECT_TRUE(door.Boxes()[0].text.contains("Смена превысила 24 часа"));
+    EXPECT_TRUE(door.Boxes()[0].text.contains("24 часа"));
+    EXPECT_TRUE(core.receipt.HasPositions());
+    EXPECT_EQ(core.receipt.ReceiptTotal(), "99.00");
+    EXPECT_TRUE(Receipts().empty());
+
+    // The cashier closes the old shift and opens a new one (the register's clock is a day ahead of
+    // this machine's, which is asked about): the same receipt prints once.
+    s.View().Z1->trigger();
+    door.ExpectMessage(MessageButton::Yes);
+    s.View().M_OpenSession->trigger();
+    ASSERT_EQ(door.Boxes().size(), 2u);
+    EXPECT_TRUE(door.Boxes()[1].text.startsWith("Дата/время в ПК и в ККТ расходятся"));
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    ExpectSummary();
+    s.View().btnCloseCheck->click();
     EXPECT_FALSE(core.receipt.HasPositions());
     ASSERT_EQ(Receipts().size(), 1u);
     EXPECT_EQ(Receipts()[0]["1020"], 9900);
+}
+
+TEST_F(Checkout, PaperOutAtClosingCancelsTheReceiptAndLeavesItOnTheScreen) {
+    const std::string port = std::to_string(sim.Port());
+    sim.Restart({json{{"faults", json::array({{{"command", "CloseCheck"},
+                                               {"result", 44},
+                                               {"description", "Нет бумаги"},
+                                               {"times", 1}}})}}
+                     .dump(),
+                 {"--port", port}});
+    auto& s = ReadyScreen();
+    core.receipt.AddPosition(Row("1", "Сыр", "450.00", "1"));
+    core.receipt.RecalculateReceipt();
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    door.ExpectMessage(MessageButton::Ok);
+    door.ExpectDialog([&](QDialog& d) {
+        auto& info = dynamic_cast<kkt::TfmCheckInfo&>(d);
+        EXPECT_TRUE(orkal::testing::PollUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return !door.Boxes().empty() && !info.Printing();
+            },
+            std::chrono::seconds(20)));
+        EXPECT_EQ(info.PrintMarker(), kkt::kNotPrinted);
+        EXPECT_FALSE(info.btnPrintCheck->isEnabled()) << "a cancelled receipt is not printed from here again";
+        EXPECT_EQ(info.btnCancel->text(), "ЗАКРЫТЬ");
+        info.btnCancel->click();
+        return info.result();
+    });
+    s.View().btnCloseCheck->click();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_TRUE(door.Boxes()[0].text.startsWith(" При печати чека произошла ошибка."))
+        << door.Boxes()[0].text.toStdString();
+    EXPECT_TRUE(door.Boxes()[0].text.contains("Нет бумаги"));
+    EXPECT_TRUE(core.receipt.HasPositions());
+    EXPECT_TRUE(s.View().btnCloseCheck->isEnabled()) << "no marked goods: settling stays possible";
+    EXPECT_TRUE(Receipts().empty());
+    EXPECT_TRUE(sim.State()["receipt"].is_null()) << "no receipt is left open in the register";
+
+    // Paper loaded: "РАСЧЕТ" again prints the receipt once.
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    ExpectSummary();
+    s.View().btnCloseCheck->click();
+    EXPECT_FALSE(core.receipt.HasPositions());
+    ASSERT_EQ(Receipts().size(), 1u);
+    EXPECT_EQ(Receipts()[0]["1020"], 45000);
 }
 
 TEST_F(Checkout, NothingOpensForAReceiptTheChecksRefuse) {
