@@ -126,9 +126,10 @@ private:
         if (c.state.lastResult != 0) {
             const int code = c.state.lastResult;
             EndSession();
-            Fail(Outcome::NotOpened, "При выполнении операции произошла ошибка.     \r\nОтвет драйвера: \r\n "
-                                     "Ошибка " +
-                                         QString::number(code) + ". description");
+            // The driver's own description, not the bare word: the cashier needs to know what failed.
+            Fail(Outcome::NotOpened,
+                 "При выполнении операции произошла ошибка.     \r\nОтвет драйвера: \r\n " +
+                     DriverErrorLine(code, Description(info)));
             return;
         }
         out.registerTime = AnswerDateTime(info);

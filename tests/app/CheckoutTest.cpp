@@ -2,6 +2,7 @@
 // summary window driven as a cashier drives them, what the register journals, and the screen
 // reset for the next receipt.
 #include "SalesScreenFixture.h"
+#include "admin/uQueryTaxRate.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenCheckout.h"
 #include "emulators/DriverSimulator.h"
@@ -293,6 +294,40 @@ TEST_F(Checkout, NothingOpensForAReceiptTheChecksRefuse) {
     EXPECT_EQ(door.Boxes()[0].text, " Позиция 1:\r\n Отсутствует наименование товара/услуги.    ");
     EXPECT_TRUE(core.receipt.HasPositions());
     EXPECT_TRUE(Receipts().empty());
+}
+
+TEST_F(Checkout, AnAdvanceAsksToGoOnAndForItsVatRateAndPrintsOneNamelessPosition) {
+    auto& s = ReadyScreen();
+    core.receipt.AddPosition(Row("1", "Стол", "300.00", "1"));
+    core.receipt.AddPosition(Row("2", "Стул", "100.00", "2"));
+    core.receipt.RecalculateReceipt();
+    core.state.SetPaymentMethodSign(sale::kAdvance);
+    door.ExpectMessage(MessageButton::Yes);
+    door.ExpectDialog([](QDialog& d) {
+        auto& prompt = dynamic_cast<admin::TfmQueryTaxRate&>(d);
+        EXPECT_EQ(prompt.windowTitle(), "Укажите ставку НДС");
+        prompt.show();
+        prompt.cmbTaxRate->setCurrentIndex(prompt.cmbTaxRate->findData(2));
+        prompt.btnOK->click();
+        prompt.hide();
+        return prompt.result();
+    });
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    ExpectSummary();
+    s.View().btnCloseCheck->click();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_TRUE(door.Boxes()[0].text.contains(" на сумму 500.00")) << door.Boxes()[0].text.toStdString();
+    const std::vector<json> receipts = Receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    const json& t = receipts[0];
+    EXPECT_EQ(t["1020"], 50000);
+    ASSERT_EQ(t["1059"].size(), 1u);
+    EXPECT_EQ(t["1059"][0]["1214"], 3);
+    EXPECT_EQ(t["1059"][0]["1212"], 10);
+    EXPECT_EQ(t["1059"][0]["1199"], 2);
+    EXPECT_EQ(t["1059"][0]["1043"], 50000);
+    EXPECT_EQ(core.state.PaymentMethodSign(), sale::kFullPayment)
+        << "the next receipt is a full payment again";
 }
 
 // Receipts with discounts, paid in cash, by card and mixed: what the register journals equals

@@ -452,7 +452,7 @@ TEST_F(FiscalReceiptTest, FaultsLeaveNoReceiptOpenAndNoneTwice) {
          Outcome::NotOpened,
          false,
          false,
-         "При выполнении операции произошла ошибка.     \r\nОтвет драйвера: \r\n Ошибка 3. description"},
+         "При выполнении операции произошла ошибка.     \r\nОтвет драйвера: \r\n Ошибка 3. Сеанс не найден"},
         {"the session refused",
          {{{"command", "OpenSession"}, {"result", 5}, {"description", "Порт занят"}, {"times", 1}}},
          Outcome::NotOpened,
