@@ -136,6 +136,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
         return m_register->PrintReceipt(header, positions, payment);
     };
     checkoutEnv.registerConnected = [this] { return m_register->Connected(); };
+    checkoutEnv.pendingReceiptsFolder = m_env.pendingReceiptsFolder;
     m_checkout = new SalesScreenCheckout(m_view, *this, m_core, *m_receipt, checkoutEnv);
     connect(m_view.N13, &QAction::triggered, this, [this] {
         if (m_env.dataModule && m_env.dataModule->IsConnected())
@@ -287,6 +288,7 @@ void TfmReg::FirstShow() {
         db::UpgradeSchema(*m_env.dataModule, {[](const QString& text) { platform::ShowError(text); }});
     if (m_env.nameIndex)
         m_env.nameIndex->Start();
+    m_checkout->RecordPendingReceipts();
 
     m_core.state.SetPaymentMethodSign(sale::kFullPayment);
     m_core.state.SetDocumentKind(3);

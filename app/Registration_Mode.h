@@ -46,6 +46,8 @@ struct SalesScreenEnvironment {
     kkt::RegisterCore* registerCore = nullptr; // the register link; none: no register commands work
     std::function<bool()> driverServiceExists = [] { return false; };
     QString programFolder;
+    // Where printed receipts wait for the database; empty: the data folder's "pending-receipts".
+    QString pendingReceiptsFolder;
     MarkTypeNameFn markTypeName = [](int code) { return QString::number(code); };
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};

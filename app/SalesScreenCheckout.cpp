@@ -6,8 +6,10 @@
 #include "app/SalesScreenView.h"
 #include "db/OptionNames.h"
 #include "db/uDataModule.h"
+#include "platform/AppPaths.h"
 #include "platform/EventLog.h"
 #include "platform/MessageBoxes.h"
+#include "register/ReceiptRecorder.h"
 #include "register/SettlementInputs.h"
 #include "register/uCheckInfo.h"
 #include "register/uPayCheck.h"
@@ -20,6 +22,13 @@ namespace orkal::app {
 
 namespace {
 
+constexpr const char* kJournalRefused = " Чек не может быть напечатан:     \r\n не удалось сохранить его в "
+                                        "журнале ожидающих чеков.     \r\n\r\n ";
+
+QString JournalFolder(const QString& configured) {
+    return configured.isEmpty() ? platform::DataFolder() + "/pending-receipts" : configured;
+}
+
 constexpr const char* kReturnFieldHint =
     "Фискальный признак документа, \n\r по которому осуществляется возврат ";
 
@@ -28,8 +37,9 @@ constexpr const char* kReturnFieldHint =
 SalesScreenCheckout::SalesScreenCheckout(SalesScreenView& view, QWidget& window, sale::SaleCore& core,
                                          ReceiptScreen& receipt, Environment env)
     : QObject(&window), m_view(view), m_window(window), m_core(core), m_receipt(receipt),
-      m_env(std::move(env)) {
+      m_env(std::move(env)), m_journal(JournalFolder(m_env.pendingReceiptsFolder)) {
     connect(m_view.btnCloseCheck, &QPushButton::clicked, this, &SalesScreenCheckout::Settle);
+    ShowPendingMark();
 }
 
 QString SalesScreenCheckout::Option(const char* name) const {
@@ -98,22 +108,72 @@ void SalesScreenCheckout::Settle() {
 
 kkt::AfterPrinting SalesScreenCheckout::PrintAndRecord(const kkt::FiscalReceiptHeader& header,
                                                        const kkt::ReceiptSummary& summary) {
-    const kkt::PrintedReceipt printed = m_env.print(header, m_positions, kkt::PaymentOf(summary));
+    kkt::ReceiptToRecord receipt{header, m_positions, summary, {}, m_core.state.DocumentKind()};
+    // Written down before the register is asked, so a printed receipt is never lost to the books.
+    QString refused;
+    const QString entry = m_journal.Begin(receipt, &refused);
+    if (entry.isEmpty()) {
+        platform::ShowError(kJournalRefused + refused + "     ");
+        return {};
+    }
+    receipt.printed = m_env.print(header, m_positions, kkt::PaymentOf(summary));
+    const kkt::PrintedReceipt& printed = receipt.printed;
     kkt::AfterPrinting after = kkt::StateAfterPrinting(printed, m_positions);
     if (after.disableSettling) {
         m_settlingBlocked = true;
         m_view.btnCloseCheck->setEnabled(false);
     }
-    if (!printed.IsPrinted())
-        return after;
-    platform::LogEvent(
-        QStringLiteral("Чек напечатан: ФД %1, ФП %2, сумма %3%4")
-            .arg(printed.fiscalDocNum, printed.fiscalSign, summary.sum,
-                 printed.recovered ? QStringLiteral(" (найден в ККТ после потери ответа)") : QString()));
-    if (m_env.record)
-        after.printMarker =
-            m_env.record({header, m_positions, summary, printed, m_core.state.DocumentKind()});
+    switch (printed.outcome) {
+    case kkt::PrintedReceipt::Outcome::Printed:
+        if (const QString failed = m_journal.MarkPrinted(entry, printed); !failed.isEmpty())
+            platform::LogEvent("Журнал ожидающих чеков: " + failed); // the entry still holds the receipt
+        break;
+    case kkt::PrintedReceipt::Outcome::Unknown:
+        m_journal.MarkUnconfirmed(entry, printed);
+        platform::LogEvent("Чек без ответа ККТ, проверьте его по ККТ: " + entry);
+        break;
+    case kkt::PrintedReceipt::Outcome::NotOpened:
+    case kkt::PrintedReceipt::Outcome::Cancelled:
+        m_journal.Remove(entry);
+        break;
+    }
+    if (printed.IsPrinted()) {
+        platform::LogEvent(
+            QStringLiteral("Чек напечатан: ФД %1, ФП %2, сумма %3%4")
+                .arg(printed.fiscalDocNum, printed.fiscalSign, summary.sum,
+                     printed.recovered ? QStringLiteral(" (найден в ККТ после потери ответа)") : QString()));
+        after.printMarker = Record(entry, receipt);
+    }
+    ShowPendingMark();
     return after;
+}
+
+qint64 SalesScreenCheckout::Record(const QString& entry, const kkt::ReceiptToRecord& receipt) {
+    if (!m_env.dataModule)
+        return kkt::kPrintedNotRecorded;
+    kkt::ReceiptRecorder recorder(m_env.dataModule->Main(), m_journal);
+    const kkt::ReceiptRecorder::Outcome outcome = recorder.Record(entry, receipt);
+    if (!outcome.documentId) {
+        platform::ShowError(outcome.error);
+        return kkt::kPrintedNotRecorded;
+    }
+    recorder.RecordWaiting(); // older receipts the database refused before
+    return *outcome.documentId;
+}
+
+void SalesScreenCheckout::RecordPendingReceipts() {
+    if (m_env.dataModule) {
+        kkt::ReceiptRecorder recorder(m_env.dataModule->Main(), m_journal);
+        recorder.MarkInterrupted();
+        recorder.RecordWaiting();
+    }
+    ShowPendingMark();
+}
+
+void SalesScreenCheckout::ShowPendingMark() {
+    const int outstanding = m_journal.Outstanding();
+    m_view.lblPendingReceipts->setVisible(outstanding > 0);
+    m_view.lblPendingReceipts->setText(QString(" Чеков не записано в БД: %1 ").arg(outstanding));
 }
 
 void SalesScreenCheckout::ResetForNextReceipt() {

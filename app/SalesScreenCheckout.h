@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/FiscalPositions.h"
+#include "register/PendingReceipts.h"
 #include "register/ReceiptRecord.h"
 #include "register/ReceiptSummary.h"
 #include "sale/SaleCore.h"
@@ -36,14 +37,18 @@ public:
         std::function<std::vector<kkt::MarkedUnit>()> markedUnits = [] {
             return std::vector<kkt::MarkedUnit>{};
         };
-        // Writes a printed receipt to the database: the new document's id, or -1 when it failed.
-        std::function<qint64(const kkt::ReceiptToRecord&)> record;
+        // Where receipts wait for the database; empty: the data folder's "pending-receipts".
+        QString pendingReceiptsFolder;
     };
 
     SalesScreenCheckout(SalesScreenView& view, QWidget& window, sale::SaleCore& core, ReceiptScreen& receipt,
                         Environment env);
 
     void Settle();
+    // At the first show: receipts a crash interrupted are marked, printed ones still waiting are
+    // recorded, and the mark on the screen tells what is left.
+    void RecordPendingReceipts();
+    const kkt::PendingReceipts& Journal() const { return m_journal; }
     // A receipt with marked goods failed at closing: "РАСЧЕТ" stays off until the program restarts.
     bool SettlingBlocked() const { return m_settlingBlocked; }
     // The fiscal positions of the last "РАСЧЕТ"; empty after the screen was reset.
@@ -54,12 +59,16 @@ private:
     kkt::AfterPrinting PrintAndRecord(const kkt::FiscalReceiptHeader& header,
                                       const kkt::ReceiptSummary& summary);
     void ResetForNextReceipt();
+    // The recorded document's id, or -1 with the failure shown.
+    qint64 Record(const QString& entry, const kkt::ReceiptToRecord& receipt);
+    void ShowPendingMark();
 
     SalesScreenView& m_view;
     QWidget& m_window;
     sale::SaleCore& m_core;
     ReceiptScreen& m_receipt;
     Environment m_env;
+    kkt::PendingReceipts m_journal;
     kkt::FiscalPositions m_positions;
     bool m_settlingBlocked = false;
 };

@@ -375,6 +375,12 @@ SalesScreenView BuildSalesScreen(QMainWindow& window) {
     v.StatusPanel2 = Label("StatusPanel2", "");
     window.statusBar()->setObjectName("StatusBar1");
     window.statusBar()->addWidget(v.StatusPanel2, 1);
+    v.lblPendingReceipts = Label("lblPendingReceipts", "");
+    v.lblPendingReceipts->setStyleSheet("color: white; background: #c00000; font-weight: bold;");
+    v.lblPendingReceipts->setToolTip("Напечатанные чеки ждут записи в БД:\nони будут записаны при следующем "
+                                     "чеке\nи при следующем запуске программы");
+    v.lblPendingReceipts->hide();
+    window.statusBar()->addPermanentWidget(v.lblPendingReceipts);
     return v;
 }
 

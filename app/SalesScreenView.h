@@ -54,6 +54,7 @@ struct SalesScreenView {
     QFrame *Panel2 = nullptr, *Panel21 = nullptr, *Panel10 = nullptr, *Panel33 = nullptr;
     // status line
     QLabel* StatusPanel2 = nullptr;
+    QLabel* lblPendingReceipts = nullptr; // printed receipts the database does not hold yet
 
     // main menu
     QMenu *MDocument = nullptr, *MDataBase = nullptr, *M_KKT = nullptr, *MReports = nullptr,

@@ -75,4 +75,21 @@ SchemaProbe::ColumnType SchemaProbe::TypeOf(const QString& table, const QString&
     return type;
 }
 
+SchemaProbe::ColumnType SchemaProbe::ParameterTypeOf(const QString& procedure, const QString& parameter) {
+    m_query.Close();
+    m_query.SetSql(
+        "SELECT F.RDB$FIELD_TYPE FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+        "FIELD_LENGTH "
+        "FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
+        "WHERE P.RDB$PROCEDURE_NAME = ? AND P.RDB$PARAMETER_NAME = ?");
+    m_query.Open({procedure, parameter});
+    ColumnType type;
+    if (!m_query.Eof()) {
+        type.fieldType = m_query.Field("FIELD_TYPE").AsInt();
+        type.length = m_query.Field("FIELD_LENGTH").AsInt();
+    }
+    m_query.Close();
+    return type;
+}
+
 } // namespace orkal::db

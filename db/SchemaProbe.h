@@ -27,6 +27,8 @@ public:
     };
     // Type of a column; fieldType 0 when the column is missing.
     ColumnType TypeOf(const QString& table, const QString& column);
+    // Type of a procedure's parameter; fieldType 0 when it is missing.
+    ColumnType ParameterTypeOf(const QString& procedure, const QString& parameter);
 
 private:
     bool HasRow(const QString& sql, const QString& a, const QString& b = {});

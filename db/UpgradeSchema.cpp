@@ -325,6 +325,16 @@ const Step kSteps[] = {
          }
          return changed;
      }},
+    // A buyer's name may fill its column's 150 characters; the procedure took only 50 of them
+    // and refused a longer name, leaving a printed receipt unrecorded.
+    {43, Ending::Hard,
+     [](Upgrader& u) {
+         const SchemaProbe::ColumnType name = u.Probe().ParameterTypeOf("DOC_WRITE", "I_DOC_BUYER_NAME");
+         if (name.fieldType == 0 || name.length >= 150)
+             return false;
+         u.Exec(up::kDocWrite);
+         return true;
+     }},
 };
 
 } // namespace

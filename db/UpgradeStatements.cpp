@@ -181,7 +181,7 @@ const char* const kDocWrite = R"(CREATE OR ALTER PROCEDURE DOC_WRITE (
     i_doc_type integer, i_doc_checktype integer, i_doc_number integer, i_doc_fpd varchar(15),
     i_doc_date varchar(10), i_doc_time varchar(5), i_doc_summ_full varchar(10), i_doc_pay_nal varchar(10),
     i_doc_pay_el varchar(10), i_doc_pay_advance varchar(10), i_doc_pay_credit varchar(10),
-    i_doc_pay_meeting varchar(10), i_doc_sno smallint, i_doc_user varchar(50), i_doc_buyer_name varchar(50),
+    i_doc_pay_meeting varchar(10), i_doc_sno smallint, i_doc_user varchar(50), i_doc_buyer_name varchar(150),
     i_doc_buyer_inn varchar(12))
 RETURNS (o_doc_id integer)
 AS

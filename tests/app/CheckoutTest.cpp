@@ -5,6 +5,7 @@
 #include "admin/uQueryTaxRate.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenCheckout.h"
+#include "db/StatementAccess.h"
 #include "emulators/DriverSimulator.h"
 #include "register/RegisterCore.h"
 #include "register/uCheckInfo.h"
@@ -141,7 +142,7 @@ TEST_F(Checkout, ACashSaleWithChangeIsPrintedAsShownAndTheScreenIsClearedForTheN
         EXPECT_EQ(info.lblEl->text(), "- ");
         EXPECT_EQ(info.lblGive->text(), "200.00");
         EXPECT_EQ(info.lblChange->text(), "49.15");
-        EXPECT_EQ(info.PrintMarker(), kkt::kPrintedNotRecorded);
+        EXPECT_GT(info.PrintMarker(), 0) << "recorded: the marker holds the document's id";
     });
     QTest::keyClick(s.View().GoodsGrid, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(orkal::testing::PollUntil(
@@ -167,6 +168,31 @@ TEST_F(Checkout, ACashSaleWithChangeIsPrintedAsShownAndTheScreenIsClearedForTheN
     EXPECT_EQ(t["1059"][1]["1023"], 1.5);
     EXPECT_EQ(t["1059"][1]["1043"], 5985);
     EXPECT_NE(sim.Tape().find("150.85"), std::string::npos) << sim.Tape();
+
+    // The shop's books hold what the register printed.
+    auto& q = db::StatementAccess::Query(module->Main());
+    q.SetSql("SELECT DOC_TYPE, DOC_CHECK_TYPE, DOC_NUMBER, DOC_FPD, DOC_SUMM_FULL, DOC_PAY_NAL, DOC_PAY_EL, "
+             "DOC_PAY_ADVANCE, DOC_USER, DOC_SNO, (SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID = DOC_ID) "
+             "LINES FROM DOCUMENTS");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Field("DOC_TYPE").AsInt(), 3);
+    EXPECT_EQ(q.Field("DOC_CHECK_TYPE").AsInt(), 1);
+    EXPECT_EQ(q.Field("DOC_NUMBER").AsInt(), t["1040"].get<int>());
+    EXPECT_EQ(q.Field("DOC_FPD").AsString().toStdString(), t["1077"].get<std::string>());
+    EXPECT_EQ(q.Field("DOC_SUMM_FULL").AsString(), "150.85");
+    EXPECT_EQ(q.Field("DOC_PAY_NAL").AsString(), "150.85");
+    EXPECT_EQ(q.Field("DOC_PAY_EL").AsString(), "0.00");
+    EXPECT_TRUE(q.Field("DOC_PAY_ADVANCE").IsNull());
+    EXPECT_EQ(q.Field("DOC_USER").AsString(), "Зайцева Н.В.");
+    EXPECT_EQ(q.Field("DOC_SNO").AsInt(), 1);
+    EXPECT_EQ(q.Field("LINES").AsInt(), 2);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    q.Close();
+    module->Main().database.CommitRetaining();
+    EXPECT_EQ(s.Checkout().Journal().Entries().size(), 0u) << "nothing waits";
+    EXPECT_TRUE(s.View().lblPendingReceipts->isHidden());
 
     // Ready for the next receipt, as the settings start one.
     EXPECT_EQ(core.receipt.ReceiptTotal(), "0.00");

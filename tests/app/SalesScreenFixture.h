@@ -22,6 +22,7 @@ protected:
         env.terminate = [this] { ++terminateCalls; };
         env.beforeTerminate = [this] { ++beforeTerminateCalls; };
         env.markTypeName = [](int code) { return QString("Тип %1").arg(code); };
+        env.pendingReceiptsFolder = tmp.File("pending-receipts");
     }
     void TearDown() override {
         screen.reset();
