@@ -172,7 +172,8 @@ TEST_F(Checkout, ACashSaleWithChangeIsPrintedAsShownAndTheScreenIsClearedForTheN
     // The shop's books hold what the register printed.
     auto& q = db::StatementAccess::Query(module->Main());
     q.SetSql("SELECT DOC_TYPE, DOC_CHECK_TYPE, DOC_NUMBER, DOC_FPD, DOC_SUMM_FULL, DOC_PAY_NAL, DOC_PAY_EL, "
-             "DOC_PAY_ADVANCE, DOC_USER, DOC_SNO, (SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID = DOC_ID) "
+             "DOC_PAY_ADVANCE, DOC_USER, DOC_SNO, (SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID = "
+             "DOC_ID) "
              "LINES FROM DOCUMENTS");
     q.Open();
     ASSERT_FALSE(q.Eof());
