@@ -1,18 +1,12 @@
 // The real workstation, the real driver and the demo shop on a virtual display: a cashier scans
 // three goods, presses Ctrl+Enter, pays in cash with Ctrl+Enter and closes the summary window; the
 // register journals and prints the receipt in the cashier's name with the screen's total.
-#include "RunningWorkstation.h"
-#include "db/DemoCatalogue.h"
-#include "db/GoodsLookup.h"
-#include "db/OptionNames.h"
-#include "db/UpgradeSchema.h"
-#include "emulators/DriverSimulator.h"
+#include "DemoShop.h"
 #include "shared/Money.h"
 #include "support/PollUntil.h"
 
 #include <QDir>
 #include <QFile>
-#include <optional>
 
 using namespace orkal;
 using orkal::testing::PollUntil;
@@ -23,23 +17,6 @@ using json = nlohmann::json;
 namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(60);
-
-// A good that a scan adds without a question: unmarked, sold by piece, with a VAT rate and a
-// barcode of its own.
-std::optional<std::pair<db::CatalogueRecord, QString>> PlainGood(db::DatabaseCatalogue& catalogue, int id) {
-    const auto goods = catalogue.GoodsById(id);
-    if (goods.size() != 1)
-        return std::nullopt;
-    const db::CatalogueRecord& g = goods.front();
-    const int tax = g.tax.toInt();
-    if (g.markType != 0 || g.fractional || g.unit != 0 || tax < 1 || tax > 12 || g.price.toDouble() <= 0)
-        return std::nullopt;
-    for (const QString& barcode : catalogue.BarcodesOf(id))
-        if (barcode.size() == 13 &&
-            catalogue.SomeGoodsByBarcode(barcode, db::BarcodeMatch::Exact, 2).size() == 1)
-            return std::make_pair(g, barcode);
-    return std::nullopt;
-}
 
 // A picture of the window, when an engineer asks for them with ORKAL_SCREENSHOT_DIR.
 void Picture(const RunningWorkstation& ws, const QString& window, const QString& name) {
@@ -54,29 +31,12 @@ void Picture(const RunningWorkstation& ws, const QString& window, const QString&
 TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName) {
     SimulatorProcess sim;
     sim.Start();
-    {
-        // The shift was opened in the morning.
-        const std::string key = sim.OpenSession();
-        ASSERT_EQ(sim.Exchange({{"sessionKey", key},
-                                {"command", "OpenShift"},
-                                {"cashierInfo", {{"cashierName", "Смена"}}}})["result"],
-                  0);
-        ASSERT_EQ(sim.Exchange({{"sessionKey", key}, {"command", "CloseSession"}})["result"], 0);
-    }
+    orkal::testing::OpenShiftInTheMorning(sim);
     RunningWorkstation ws(sim.Port(), true);
     db::DemoSummary demo;
     std::vector<std::pair<db::CatalogueRecord, QString>> goods;
-    ws.PrepareDatabase([&](db::TDataModule1& module) {
-        ASSERT_TRUE(db::UpgradeSchema(module));
-        demo = db::FillDemoCatalogue(module.Main(), {300});
-        ASSERT_TRUE(module.SetOption(db::option::kPort, "COM3"));
-        ASSERT_TRUE(module.SetOption(db::option::kBaudRate, "115200"));
-        ASSERT_TRUE(module.SetOption(db::option::kTaxSystem, "1"));
-        db::DatabaseCatalogue catalogue(module.Main());
-        for (int id = 1001; id <= 1300 && goods.size() < 3; ++id) // goods codes start at 1001
-            if (auto good = PlainGood(catalogue, id))
-                goods.push_back(*good);
-    });
+    ws.PrepareDatabase(
+        [&](db::TDataModule1& module) { goods = orkal::testing::FillDemoShop(module, demo, 3); });
     ASSERT_EQ(goods.size(), 3u);
     ws.Start();
     const QString screen = ws.SignInFirstCashier(demo.adminPassword);
