@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -75,6 +76,12 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
         dialog.setWindowTitle(request.caption);
+        if (request.zoomPercent > 0) {
+            if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+                view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+                view->setZoomFactor(request.zoomPercent / 100.0);
+            }
+        }
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [&request](QPrinter* target) { request.render(*target); });
         return dialog.exec() == QDialog::Accepted; // the dialog accepts after printing

@@ -34,6 +34,7 @@ struct FileDialogRequest {
 struct PrintPreviewRequest {
     QString caption;
     std::function<void(QPrinter&)> render; // draws every page on the printer it is given
+    int zoomPercent = 0;                   // 0: the preview fits the page to its window
 };
 
 // Answers every message box, modal dialog, file dialog and print preview of the program.

@@ -1,12 +1,16 @@
 // orkal-tool: service commands for engineers, sharing the workstation's libraries.
 #include "marking/MarkFormatCommand.h"
 #include "tools/DatabaseCommands.h"
+#include "tools/ReportCommands.h"
 #include "tools/SchemaCommands.h"
 #include "tools/ToolCommand.h"
 #include "tools/UserCommands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstring>
 #include <iostream>
+#include <memory>
 
 using namespace orkal::tools;
 
@@ -32,6 +36,12 @@ const ToolCommand kCommands[] = {
              args.push_back(a.toStdString());
          return orkal::marking::RunMarkFormatCommand(args, ctx.out, ctx.err);
      }},
+    {"print-pdf",
+     "print-pdf REPORT --out FILE [--project PATH] [--set ITEM=TEXT]... [--move ITEM=TOP]... [--hide "
+     "ITEM]... "
+     "[--data FILE.csv]   "
+     "render a report to PDF (tops in inches); the CSV's first line names the columns",
+     RunPrintPdf},
 };
 
 int Usage(std::ostream& out, int exitCode = kExitUsage) {
@@ -44,8 +54,13 @@ int Usage(std::ostream& out, int exitCode = kExitUsage) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Rendering measures fonts, which needs the GUI layer; it runs without a display.
+    const bool renders = argc > 1 && std::strcmp(argv[1], "print-pdf") == 0;
+    if (renders && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = renders ? std::make_unique<QGuiApplication>(argc, argv)
+                                                    : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return Usage(std::cerr);
     const QString name = args.takeFirst();

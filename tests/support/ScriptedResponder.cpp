@@ -49,6 +49,7 @@ void ScriptedResponder::ClearRecord() {
     m_boxes.clear();
     m_fileDialogs.clear();
     m_previews.clear();
+    m_previewZooms.clear();
 }
 
 platform::MessageButton ScriptedResponder::ShowMessage(const platform::MessageRequest& request) {
@@ -85,6 +86,7 @@ QString ScriptedResponder::ChooseFile(const platform::FileDialogRequest& request
 
 bool ScriptedResponder::ShowPrintPreview(const platform::PrintPreviewRequest& request) {
     m_previews.push_back(request.caption);
+    m_previewZooms.push_back(request.zoomPercent);
     if (m_previewScripts.empty()) {
         ADD_FAILURE() << "Unexpected print preview: " << request.caption.toStdString();
         return false;

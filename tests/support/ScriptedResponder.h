@@ -35,6 +35,7 @@ public:
     const std::vector<Box>& Boxes() const { return m_boxes; }
     const std::vector<platform::FileDialogRequest>& FileDialogs() const { return m_fileDialogs; }
     const std::vector<QString>& PreviewCaptions() const { return m_previews; }
+    const std::vector<int>& PreviewZooms() const { return m_previewZooms; }
     void ClearRecord();
 
     platform::MessageButton ShowMessage(const platform::MessageRequest& request) override;
@@ -51,6 +52,7 @@ private:
     std::vector<Box> m_boxes;
     std::vector<platform::FileDialogRequest> m_fileDialogs;
     std::vector<QString> m_previews;
+    std::vector<int> m_previewZooms;
 };
 
 } // namespace orkal::testing
