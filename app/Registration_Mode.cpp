@@ -137,6 +137,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     };
     checkoutEnv.registerConnected = [this] { return m_register->Connected(); };
     checkoutEnv.pendingReceiptsFolder = m_env.pendingReceiptsFolder;
+    checkoutEnv.reportProject = m_env.reportProject;
     m_checkout = new SalesScreenCheckout(m_view, *this, m_core, *m_receipt, checkoutEnv);
     connect(m_view.N13, &QAction::triggered, this, [this] {
         if (m_env.dataModule && m_env.dataModule->IsConnected())

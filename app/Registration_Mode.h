@@ -48,6 +48,8 @@ struct SalesScreenEnvironment {
     QString programFolder;
     // Where printed receipts wait for the database; empty: the data folder's "pending-receipts".
     QString pendingReceiptsFolder;
+    // The report project of the printed forms; empty: the one beside the program.
+    QString reportProject;
     MarkTypeNameFn markTypeName = [](int code) { return QString::number(code); };
     // Steps that must run before the program ends (a held driver session is closed there).
     std::function<void()> beforeTerminate = [] {};

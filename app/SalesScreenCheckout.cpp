@@ -4,15 +4,19 @@
 #include "app/SalesScreenReceipt.h"
 #include "app/SalesScreenStart.h"
 #include "app/SalesScreenView.h"
+#include "db/GoodsChequeStore.h"
 #include "db/OptionNames.h"
 #include "db/uDataModule.h"
 #include "platform/AppPaths.h"
 #include "platform/EventLog.h"
 #include "platform/MessageBoxes.h"
+#include "register/GoodsCheque.h"
 #include "register/ReceiptRecorder.h"
 #include "register/SettlementInputs.h"
 #include "register/uCheckInfo.h"
 #include "register/uPayCheck.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportProject.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,8 +101,11 @@ void SalesScreenCheckout::Settle() {
     // The header goes out as the receipt stands after the payment dialog (its contact may be new).
     const kkt::FiscalReceiptHeader header = kkt::ReceiptHeaderOf(m_core.state.Values(), receipt, options);
     kkt::TfmCheckInfo info(&m_window);
-    info.Run({summary, pay.ContactLine(), pay.PrintAtOnce()},
-             [&] { return PrintAndRecord(header, summary); });
+    GoodsChequeState cheque;
+    info.Run(
+        {summary, pay.ContactLine(), pay.PrintAtOnce()}, [&] { return PrintAndRecord(header, summary); },
+        [&](qint64 marker) { PrintGoodsCheque(marker, cheque); });
+    StoreGoodsChequeNumber(info.PrintMarker(), cheque);
 
     if (!m_env.registerConnected())
         m_view.lblKKT->clear();
@@ -174,6 +181,73 @@ void SalesScreenCheckout::ShowPendingMark() {
     const int outstanding = m_journal.Outstanding();
     m_view.lblPendingReceipts->setVisible(outstanding > 0);
     m_view.lblPendingReceipts->setText(QString(" Чеков не записано в БД: %1 ").arg(outstanding));
+}
+
+void SalesScreenCheckout::PrintGoodsCheque(qint64 printMarker, GoodsChequeState& cheque) {
+    if (m_core.state.OperationType() != sale::kIncome) {
+        platform::ShowError("Печать товарного чека возможна только     \r\nдля признака расчета \"ПРИХОД\"");
+        return;
+    }
+    if (!m_env.dataModule)
+        return;
+    db::ConnectionSet& main = m_env.dataModule->Main();
+    const sale::ReceiptModel& r = m_core.receipt;
+    std::vector<db::GoodsChequeLine> lines;
+    for (int row = 1; row < r.RowCount(); ++row)
+        if (r.IsActive(row))
+            lines.push_back({r.Cell(row, sale::kColNumber).trimmed().toInt(),
+                             r.Cell(row, sale::kColId).trimmed().toInt(), r.Cell(row, sale::kColName),
+                             r.Cell(row, sale::kColPrice), r.Cell(row, sale::kColSum),
+                             r.Cell(row, sale::kColQuantity)});
+    try {
+        switch (db::FillGoodsCheque(main, lines)) {
+        case db::ChequeFill::ClearFailed:
+            platform::ShowError("При формировании товарного чека произошла ошибка ErrorClearGC.    ");
+            return;
+        case db::ChequeFill::FillFailed:
+            platform::ShowError("При формировании товарного чека произошла ошибка ErrorFillGC.     ");
+            return;
+        case db::ChequeFill::Done:
+            break;
+        }
+        const db::GoodsChequeSettings settings = db::ReadGoodsChequeSettings(main);
+        kkt::PreparedCheque prepared = kkt::PrepareGoodsCheque(
+            m_env.reportProject.isEmpty() ? reports::DefaultProjectPath() : m_env.reportProject, settings);
+        if (!prepared.report) {
+            platform::ShowError(prepared.error);
+            return;
+        }
+        QString title;
+        const std::optional<db::DocumentCheque> recorded =
+            printMarker > 0 ? db::ReadDocumentCheque(main, int(printMarker)) : std::nullopt;
+        if (recorded && recorded->number != 0) {
+            title = kkt::ChequeTitle(recorded->prefix, "-", recorded->number, recorded->date);
+        } else {
+            title = kkt::ChequeTitle(settings.prefix, " - ", settings.number, QDate::currentDate());
+            cheque.prefix = settings.prefix;
+            cheque.number = settings.number;
+        }
+        reports::Report& report = *prepared.report;
+        kkt::SetChequeTexts(report, title, m_view.lblChekItogo->text(), "/ " + m_view.lblUser->text() + " /");
+        reports::ReportData data;
+        data.rows = db::GoodsChequeRows(main, &data.columns);
+        report.SetData(std::move(data));
+        if (reports::PreviewReport(report, kkt::kGoodsChequeCaption, kkt::kGoodsChequeZoom))
+            cheque.printed = true;
+    } catch (const platform::DbError& e) {
+        platform::ShowError("При формировании товарного чека произошла ошибка:     \r\n" + e.Message());
+    }
+}
+
+void SalesScreenCheckout::StoreGoodsChequeNumber(qint64 printMarker, const GoodsChequeState& cheque) {
+    // Only a recorded receipt keeps a number; a cheque of an unprinted receipt uses none up.
+    if (printMarker <= 0 || !cheque.printed || !m_env.dataModule)
+        return;
+    try {
+        db::StoreGoodsChequeNumber(m_env.dataModule->Main(), int(printMarker), cheque.number, cheque.prefix);
+    } catch (const platform::DbError& e) {
+        platform::LogEvent("Номер товарного чека не сохранён: " + e.Message());
+    }
 }
 
 void SalesScreenCheckout::ResetForNextReceipt() {

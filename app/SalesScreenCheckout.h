@@ -39,6 +39,8 @@ public:
         };
         // Where receipts wait for the database; empty: the data folder's "pending-receipts".
         QString pendingReceiptsFolder;
+        // The report project of the printed forms; empty: the one beside the program.
+        QString reportProject;
     };
 
     SalesScreenCheckout(SalesScreenView& view, QWidget& window, sale::SaleCore& core, ReceiptScreen& receipt,
@@ -59,6 +61,16 @@ private:
     kkt::AfterPrinting PrintAndRecord(const kkt::FiscalReceiptHeader& header,
                                       const kkt::ReceiptSummary& summary);
     void ResetForNextReceipt();
+    // The number a goods cheque was prepared with, and whether it was printed.
+    struct GoodsChequeState {
+        int number = 0;
+        QString prefix;
+        bool printed = false;
+    };
+    // "ТОВАРНЫЙ ЧЕК" for the receipt on the screen.
+    void PrintGoodsCheque(qint64 printMarker, GoodsChequeState& cheque);
+    // Closing the summary window of a recorded receipt whose cheque was printed.
+    void StoreGoodsChequeNumber(qint64 printMarker, const GoodsChequeState& cheque);
     // The recorded document's id, or -1 with the failure shown.
     qint64 Record(const QString& entry, const kkt::ReceiptToRecord& receipt);
     void ShowPendingMark();

@@ -68,8 +68,6 @@ TfmCheckInfo::TfmCheckInfo(QWidget* parent) : QDialog(parent) {
     btnPrintCheck = platform::NamedButton(this, QStringLiteral("ПЕЧАТАТЬ ЧЕК"), "btnPrintCheck", true, 40);
     btnCancel = platform::NamedButton(this, QStringLiteral("ОТМЕНА"), "btnCancel", false, 40);
     btnGoodsCheck = platform::NamedButton(this, QStringLiteral("ТОВАРНЫЙ ЧЕК"), "btnGoodsCheck", false, 40);
-    // The goods cheque comes with the print layer; until then the button offers no dead click.
-    btnGoodsCheck->setEnabled(false);
     root->addLayout(platform::ButtonRow({btnGoodsCheck}, {btnPrintCheck, btnCancel}));
 
     m_autoPrint = new QTimer(this);
@@ -77,6 +75,7 @@ TfmCheckInfo::TfmCheckInfo(QWidget* parent) : QDialog(parent) {
     m_autoPrint->setInterval(kPrintDelayMs);
     connect(m_autoPrint, &QTimer::timeout, this, &TfmCheckInfo::Print);
     connect(btnPrintCheck, &QPushButton::clicked, this, &TfmCheckInfo::Print);
+    connect(btnGoodsCheck, &QPushButton::clicked, this, &TfmCheckInfo::GoodsCheque);
     connect(btnCancel, &QPushButton::clicked, this, &TfmCheckInfo::reject);
     setMinimumWidth(460);
 }
@@ -98,8 +97,10 @@ void TfmCheckInfo::Show(const CheckInfoInput& input) {
         m_autoPrint->start();
 }
 
-void TfmCheckInfo::Run(const CheckInfoInput& input, PrintAction print) {
+void TfmCheckInfo::Run(const CheckInfoInput& input, PrintAction print, GoodsChequeAction goodsCheque) {
     m_print = std::move(print);
+    m_goodsCheque = std::move(goodsCheque);
+    btnGoodsCheck->setEnabled(bool(m_goodsCheque)); // no dead click where no cheque can be made
     Show(input);
     platform::RunModal(*this);
     m_autoPrint->stop();
@@ -112,7 +113,9 @@ void TfmCheckInfo::Print() {
     // Nothing in the window answers while the register works: no second print, no closing.
     btnPrintCheck->setEnabled(false);
     btnCancel->setEnabled(false);
+    btnGoodsCheck->setEnabled(false);
     const AfterPrinting after = m_print();
+    btnGoodsCheck->setEnabled(bool(m_goodsCheque));
     m_printing = false;
     m_printMarker = after.printMarker;
     btnPrintCheck->setEnabled(after.printEnabled);
@@ -122,6 +125,13 @@ void TfmCheckInfo::Print() {
     (btnPrintCheck->isEnabled() ? btnPrintCheck : btnCancel)->setFocus();
     raise();
     activateWindow();
+}
+
+void TfmCheckInfo::GoodsCheque() {
+    if (m_printing || !m_goodsCheque)
+        return;
+    m_goodsCheque(m_printMarker);
+    raise();
 }
 
 void TfmCheckInfo::reject() {

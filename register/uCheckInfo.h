@@ -27,11 +27,13 @@ public:
     static constexpr const char* kCaption = "Информация по чеку";
     static constexpr int kPrintDelayMs = 100;
     using PrintAction = std::function<AfterPrinting()>;
+    // "ТОВАРНЫЙ ЧЕК": the caller prepares and previews the cheque; the marker says what was printed.
+    using GoodsChequeAction = std::function<void(qint64 printMarker)>;
 
     explicit TfmCheckInfo(QWidget* parent = nullptr);
 
     // Shows the window modally through the one door until the cashier closes it.
-    void Run(const CheckInfoInput& input, PrintAction print);
+    void Run(const CheckInfoInput& input, PrintAction print, GoodsChequeAction goodsCheque = {});
     // 0 nothing printed, -1 printed but not recorded, else the recorded document's id.
     qint64 PrintMarker() const { return m_printMarker; }
     bool Printing() const { return m_printing; }
@@ -54,8 +56,10 @@ public slots:
 private:
     void Show(const CheckInfoInput& input);
     void Print();
+    void GoodsCheque();
 
     PrintAction m_print;
+    GoodsChequeAction m_goodsCheque;
     QTimer* m_autoPrint = nullptr;
     qint64 m_printMarker = kNotPrinted;
     bool m_printing = false;

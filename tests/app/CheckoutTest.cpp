@@ -7,11 +7,14 @@
 #include "app/SalesScreenCheckout.h"
 #include "db/StatementAccess.h"
 #include "emulators/DriverSimulator.h"
+#include "register/GoodsCheque.h"
 #include "register/RegisterCore.h"
 #include "register/uCheckInfo.h"
 #include "register/uConnectKKT.h"
 #include "register/uPayCheck.h"
+#include "reports/PdfText.h"
 #include "sale/ReceiptEditing.h"
+#include "shared/AmountInWords.h"
 #include "support/PollUntil.h"
 
 #include <QCheckBox>
@@ -355,6 +358,79 @@ TEST_F(Checkout, AnAdvanceAsksToGoOnAndForItsVatRateAndPrintsOneNamelessPosition
     EXPECT_EQ(t["1059"][0]["1043"], 50000);
     EXPECT_EQ(core.state.PaymentMethodSign(), sale::kFullPayment)
         << "the next receipt is a full payment again";
+}
+
+TEST_F(Checkout, TheSummaryWindowPrintsAGoodsChequeAndTheRecordedReceiptKeepsItsNumber) {
+    auto& s = ReadyScreen();
+    Exec("DELETE FROM GOODSCHECK_SETTINGS");
+    Exec("INSERT INTO GOODSCHECK_SETTINGS (HEAD_ROW1, HEAD_ROW2, HEAD_ROW3, HEAD_ADDRESS, GC_NUMBERPREF, "
+         "GC_NUMBER) "
+         "VALUES ('ООО «Ромашка»', 'ИНН 7701234567', '', 'г. Москва, ул. Тверская, д. 1', 'А', 41)");
+    const QStringList names{
+        "Хлеб белый",      "Молоко 3,2%", "Сыр Российский", "Чай чёрный", "Кофе молотый", "Сахар",
+        "Масло сливочное", "Яйца С1",     "Мука",           "Гречка",     "Рис",          "Соль"};
+    for (int i = 0; i < names.size(); ++i)
+        core.receipt.AddPosition(
+            Row(QString::number(i + 1), names[i], QString("%1.50").arg(40 + i * 7), "2"));
+    core.receipt.RecalculateReceipt();
+    ASSERT_TRUE(s.Receipt().Editing().StartReceiptDiscount());
+    s.Receipt().Editing().EnterDiscount(sale::DiscountMode::Receipt, sale::DiscountKind::Percent, "5", "");
+    const QString total = core.receipt.ReceiptTotal();
+    const QString pdf = tmp.File("goods-cheque.pdf");
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    ExpectSummary([&](kkt::TfmCheckInfo& info) {
+        EXPECT_TRUE(info.btnGoodsCheck->isEnabled());
+        door.ExpectPrintPreview(ScriptedResponder::RenderToPdf(pdf));
+        info.btnGoodsCheck->click();
+    });
+    s.View().btnCloseCheck->click();
+    ASSERT_TRUE(door.Boxes().empty()) << door.Boxes()[0].text.toStdString();
+    ASSERT_EQ(door.PreviewCaptions().size(), 1u);
+    EXPECT_EQ(door.PreviewCaptions()[0], "Товарный чек");
+    EXPECT_EQ(door.PreviewZooms()[0], 90);
+
+    if (const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QFile::remove(folder + "/goods-cheque.pdf");
+        EXPECT_TRUE(QFile::copy(pdf, folder + "/goods-cheque.pdf")); // for an engineer to look at
+    }
+    const QString text = orkal::testing::PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains("Товарный чек № А - 41 от " + kkt::ChequeDate(QDate::currentDate())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("ООО «Ромашка»")) << text.toStdString();
+    EXPECT_TRUE(text.contains("г. Москва, ул. Тверская, д. 1"));
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString();
+    EXPECT_TRUE(text.contains(total)) << total.toStdString();
+    EXPECT_TRUE(text.contains(shared::AmountLineInWords(total))) << text.toStdString();
+    EXPECT_TRUE(text.contains("/ Зайцева Н.В. /"));
+
+    // Closed after printing both: the receipt keeps the number, the counter moves on.
+    auto& q = db::StatementAccess::Query(module->Main());
+    q.SetSql("SELECT DOC_GC_NUMBER, DOC_GC_PREFNUMBER, (SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS) "
+             "NEXT_NUMBER FROM "
+             "DOCUMENTS");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Field("DOC_GC_NUMBER").AsInt(), 41);
+    EXPECT_EQ(q.Field("DOC_GC_PREFNUMBER").AsString(), "А");
+    EXPECT_EQ(q.Field("NEXT_NUMBER").AsInt(), 42);
+    q.Close();
+    module->Main().database.CommitRetaining();
+
+    // A return gets no goods cheque.
+    core.receipt.AddPosition(Row("1", "Хлеб белый", "40.50", "1"));
+    core.state.SetOperationType(sale::kIncomeReturn);
+    core.receipt.RecalculateReceipt();
+    ExpectPayment([](kkt::TfmPayCheck&) {}, " ВОЗВРАТ ПРИХОДА");
+    ExpectSummary([&](kkt::TfmCheckInfo& info) {
+        door.ExpectMessage(MessageButton::Ok);
+        info.btnGoodsCheck->click();
+    });
+    s.View().btnCloseCheck->click();
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_EQ(door.Boxes()[0].text,
+              "Печать товарного чека возможна только     \r\nдля признака расчета \"ПРИХОД\"");
+    EXPECT_EQ(door.PreviewCaptions().size(), 1u);
 }
 
 // Receipts with discounts, paid in cash, by card and mixed: what the register journals equals

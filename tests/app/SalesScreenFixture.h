@@ -23,6 +23,7 @@ protected:
         env.beforeTerminate = [this] { ++beforeTerminateCalls; };
         env.markTypeName = [](int code) { return QString("Тип %1").arg(code); };
         env.pendingReceiptsFolder = tmp.File("pending-receipts");
+        env.reportProject = qEnvironmentVariable("ORKAL_BIN_DIR") + "/reports/reports.rav";
     }
     void TearDown() override {
         screen.reset();
