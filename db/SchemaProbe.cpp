@@ -59,13 +59,10 @@ int SchemaProbe::ProcedureOutputs(const QString& name) {
                      name);
 }
 
-SchemaProbe::ColumnType SchemaProbe::TypeOf(const QString& table, const QString& column) {
+SchemaProbe::ColumnType SchemaProbe::TypeBy(const QString& sql, const QString& owner, const QString& name) {
     m_query.Close();
-    m_query.SetSql("SELECT F.RDB$FIELD_TYPE FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
-                   "FIELD_LENGTH "
-                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                   "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
-    m_query.Open({table, column});
+    m_query.SetSql(sql);
+    m_query.Open({owner, name});
     ColumnType type;
     if (!m_query.Eof()) {
         type.fieldType = m_query.Field("FIELD_TYPE").AsInt();
@@ -75,21 +72,21 @@ SchemaProbe::ColumnType SchemaProbe::TypeOf(const QString& table, const QString&
     return type;
 }
 
+SchemaProbe::ColumnType SchemaProbe::TypeOf(const QString& table, const QString& column) {
+    return TypeBy("SELECT F.RDB$FIELD_TYPE FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+                  "FIELD_LENGTH "
+                  "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                  "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?",
+                  table, column);
+}
+
 SchemaProbe::ColumnType SchemaProbe::ParameterTypeOf(const QString& procedure, const QString& parameter) {
-    m_query.Close();
-    m_query.SetSql(
+    return TypeBy(
         "SELECT F.RDB$FIELD_TYPE FIELD_TYPE, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
         "FIELD_LENGTH "
         "FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
-        "WHERE P.RDB$PROCEDURE_NAME = ? AND P.RDB$PARAMETER_NAME = ?");
-    m_query.Open({procedure, parameter});
-    ColumnType type;
-    if (!m_query.Eof()) {
-        type.fieldType = m_query.Field("FIELD_TYPE").AsInt();
-        type.length = m_query.Field("FIELD_LENGTH").AsInt();
-    }
-    m_query.Close();
-    return type;
+        "WHERE P.RDB$PROCEDURE_NAME = ? AND P.RDB$PARAMETER_NAME = ?",
+        procedure, parameter);
 }
 
 } // namespace orkal::db

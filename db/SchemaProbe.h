@@ -32,6 +32,8 @@ public:
 
 private:
     bool HasRow(const QString& sql, const QString& a, const QString& b = {});
+    // The type of the row the statement finds for the owner (table or procedure) and the name.
+    ColumnType TypeBy(const QString& sql, const QString& owner, const QString& name);
     int IntOrZero(const QString& sql, const QString& name);
 
     platform::FbQuery& m_query;

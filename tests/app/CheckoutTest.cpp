@@ -112,6 +112,24 @@ protected:
         });
     }
 
+    // The summary window printing by itself into the failure's box; `seen` looks at it afterwards
+    // and closes it.
+    void ExpectSummaryAfterFailure(std::function<void(kkt::TfmCheckInfo&)> seen) {
+        door.ExpectMessage(MessageButton::Ok);
+        door.ExpectDialog([this, seen](QDialog& d) {
+            auto& info = dynamic_cast<kkt::TfmCheckInfo&>(d);
+            EXPECT_TRUE(orkal::testing::PollUntil(
+                [&] {
+                    QCoreApplication::processEvents();
+                    return !door.Boxes().empty() && !info.Printing();
+                },
+                std::chrono::seconds(20)));
+            EXPECT_EQ(info.PrintMarker(), kkt::kNotPrinted);
+            seen(info);
+            return info.result();
+        });
+    }
+
     std::vector<json> Receipts() const {
         std::vector<json> out;
         for (const json& doc : sim.Journal())
@@ -226,19 +244,9 @@ TEST_F(Checkout, AShiftOlderThanADayKeepsTheReceiptUntilANewShiftPrintsItOnce) {
     const std::string port = std::to_string(sim.Port());
     sim.Restart({"", {"--port", port, "--clock-offset", std::to_string(24 * 3600 + 60)}});
     ExpectPayment([](kkt::TfmPayCheck&) {});
-    door.ExpectMessage(MessageButton::Ok);
-    door.ExpectDialog([&](QDialog& d) {
-        auto& info = dynamic_cast<kkt::TfmCheckInfo&>(d);
-        EXPECT_TRUE(orkal::testing::PollUntil(
-            [&] {
-                QCoreApplication::processEvents();
-                return !door.Boxes().empty() && !info.Printing();
-            },
-            std::chrono::seconds(20)));
-        EXPECT_EQ(info.PrintMarker(), kkt::kNotPrinted);
+    ExpectSummaryAfterFailure([](kkt::TfmCheckInfo& info) {
         EXPECT_TRUE(info.btnPrintCheck->isEnabled());
         QTest::keyClick(&info, Qt::Key_Escape);
-        return info.result();
     });
     s.View().MCloseCheck->trigger();
     ASSERT_EQ(door.Boxes().size(), 1u);
@@ -276,20 +284,10 @@ TEST_F(Checkout, PaperOutAtClosingCancelsTheReceiptAndLeavesItOnTheScreen) {
     core.receipt.AddPosition(Row("1", "Сыр", "450.00", "1"));
     core.receipt.RecalculateReceipt();
     ExpectPayment([](kkt::TfmPayCheck&) {});
-    door.ExpectMessage(MessageButton::Ok);
-    door.ExpectDialog([&](QDialog& d) {
-        auto& info = dynamic_cast<kkt::TfmCheckInfo&>(d);
-        EXPECT_TRUE(orkal::testing::PollUntil(
-            [&] {
-                QCoreApplication::processEvents();
-                return !door.Boxes().empty() && !info.Printing();
-            },
-            std::chrono::seconds(20)));
-        EXPECT_EQ(info.PrintMarker(), kkt::kNotPrinted);
+    ExpectSummaryAfterFailure([](kkt::TfmCheckInfo& info) {
         EXPECT_FALSE(info.btnPrintCheck->isEnabled()) << "a cancelled receipt is not printed from here again";
         EXPECT_EQ(info.btnCancel->text(), "ЗАКРЫТЬ");
         info.btnCancel->click();
-        return info.result();
     });
     s.View().btnCloseCheck->click();
     ASSERT_EQ(door.Boxes().size(), 1u);
