@@ -1,7 +1,8 @@
 // "РАСЧЕТ" on the real sales screen (offscreen) against the real vt_inecrman: a receipt of 100
 // positions, a third of them discounted, from the click on "РАСЧЕТ" through the payment dialog's
 // "ОК" and the summary window's "ПЕЧАТАТЬ ЧЕК" until "CloseCheck" is answered and the window may
-// close, the receipt recorded. The dialogs are answered at once, as if the cashier took no time. Goal: 150 ms median.
+// close, the receipt recorded. The dialogs are answered at once, as if the cashier took no time. Goal: 150 ms
+// median.
 //
 //   bench_checkout [--receipts N]
 #include "app/Registration_Mode.h"
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
     std::printf("receipts of 100 positions: %d\n", receipts);
     std::printf("from the click on \"РАСЧЕТ\" to the window closed, median: %.1f ms (max %.1f)\n",
                 Median(total), *std::max_element(total.begin(), total.end()));
-    std::printf("  printing and recording (\"ПЕЧАТАТЬ ЧЕК\" to the receipt in the database): %.1f ms\n", Median(register_));
+    std::printf("  printing and recording (\"ПЕЧАТАТЬ ЧЕК\" to the receipt in the database): %.1f ms\n",
+                Median(register_));
     std::printf("  checks, positions, the two windows and the reset:  %.1f ms\n", Median(ours));
     platform::SetMessageResponder(nullptr);
     return 0;
