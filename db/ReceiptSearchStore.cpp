@@ -57,36 +57,57 @@ QString EscapeLikePattern(const QString& text) {
     return out;
 }
 
-std::vector<FoundReceipt> SearchReceipts(ConnectionSet& set, const ReceiptSearchCriteria& c) {
-    QString sql = QString(kReceiptColumns) + "WHERE DOC_TYPE = 3";
+namespace {
+
+struct SearchStatement {
+    QString sql;
     std::vector<DbParam> params;
+};
+
+SearchStatement BuildSearch(const ReceiptSearchCriteria& c) {
+    SearchStatement s{QString(kReceiptColumns) + "WHERE DOC_TYPE = 3", {}};
     if (c.salesOnly)
-        sql += " AND DOC_CHECK_TYPE = 1";
+        s.sql += " AND DOC_CHECK_TYPE = 1";
     if (const QString sign = c.fiscalSign.trimmed(); !sign.isEmpty()) {
-        sql += " AND DOC_FPD = ?";
-        params.emplace_back(sign);
+        s.sql += " AND DOC_FPD = ?";
+        s.params.emplace_back(sign);
     }
     if (c.from && c.to) {
-        sql += " AND DOC_DATE_D BETWEEN ? AND ?";
-        params.emplace_back(*c.from);
-        params.emplace_back(*c.to);
+        s.sql += " AND DOC_DATE_D BETWEEN ? AND ?";
+        s.params.emplace_back(*c.from);
+        s.params.emplace_back(*c.to);
     }
     if (const QString inn = c.buyerInn.trimmed(); !inn.isEmpty()) {
-        sql += " AND DOC_BUYER_INN = ?";
-        params.emplace_back(inn);
+        s.sql += " AND DOC_BUYER_INN = ?";
+        s.params.emplace_back(inn);
     }
     if (const QString name = c.buyerName.trimmed(); !name.isEmpty()) {
-        sql += QString(" AND UPPER(DOC_BUYER_NAME) LIKE ? ESCAPE '%1'").arg(kLikeEscape);
-        params.emplace_back("%" + EscapeLikePattern(name.toUpper()) + "%");
+        s.sql += QString(" AND UPPER(DOC_BUYER_NAME) LIKE ? ESCAPE '%1'").arg(kLikeEscape);
+        s.params.emplace_back("%" + EscapeLikePattern(name.toUpper()) + "%");
     }
-    sql += " ORDER BY DOC_DATE_D DESC, DOC_TIME_T DESC";
+    s.sql += " ORDER BY DOC_DATE_D DESC, DOC_TIME_T DESC";
+    return s;
+}
+
+} // namespace
+
+std::vector<FoundReceipt> SearchReceipts(ConnectionSet& set, const ReceiptSearchCriteria& c) {
+    const SearchStatement s = BuildSearch(c);
     return Guarded(set, [&](platform::FbQuery& q) {
-        q.SetSql(sql);
-        q.Open(params);
+        q.SetSql(s.sql);
+        q.Open(s.params);
         std::vector<FoundReceipt> found;
         for (; !q.Eof(); q.Next())
             found.push_back(ReadReceipt(q));
         return found;
+    });
+}
+
+QString SearchReceiptsPlan(ConnectionSet& set, const ReceiptSearchCriteria& criteria) {
+    const SearchStatement s = BuildSearch(criteria);
+    return Guarded(set, [&](platform::FbQuery& q) {
+        q.SetSql(s.sql);
+        return q.Plan();
     });
 }
 

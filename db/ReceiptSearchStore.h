@@ -60,6 +60,8 @@ struct CopyLine {
 
 // Fiscal receipts (DOC_TYPE 3) that match every criterion given, newest first.
 std::vector<FoundReceipt> SearchReceipts(ConnectionSet& set, const ReceiptSearchCriteria& criteria);
+// The engine's access plan of that search, for measuring.
+QString SearchReceiptsPlan(ConnectionSet& set, const ReceiptSearchCriteria& criteria);
 std::optional<FoundReceipt> ReadFoundReceipt(ConnectionSet& set, int documentId);
 // The lines of a document in the order they were written.
 std::vector<FoundReceiptLine> ReceiptLines(ConnectionSet& set, int documentId);

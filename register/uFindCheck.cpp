@@ -109,6 +109,8 @@ void SetUpGrid(QTableView* grid, const char* name) {
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->verticalHeader()->hide();
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid->horizontalHeader()->setMinimumSectionSize(60);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 QPushButton* Button(const QString& text, const char* name, QWidget* parent) {
@@ -323,6 +325,7 @@ void TfmFindCheck::ShowReceipts(std::vector<db::FoundReceipt> receipts) {
     for (const db::FoundReceipt& r : m_receipts)
         rows.push_back(ReceiptRow(r));
     m_receiptModel->SetRows(std::move(rows));
+    DBGrid1->resizeColumnsToContents();
     ShowLinesOfCurrent();
 }
 
@@ -347,6 +350,7 @@ void TfmFindCheck::ShowLinesOfCurrent() {
     for (const db::FoundReceiptLine& l : m_lines)
         rows.push_back(LineRow(l));
     m_lineModel->SetRows(std::move(rows));
+    DBGrid2->resizeColumnsToContents();
 }
 
 void TfmFindCheck::Reselect(int documentId, int visibleRow) {

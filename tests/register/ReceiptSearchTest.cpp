@@ -90,6 +90,16 @@ db::DocumentLine Line(const QString& name, const QString& price, const QString& 
     return l;
 }
 
+// Criteria built up one at a time.
+struct Ask {
+    db::ReceiptSearchCriteria c;
+    Ask& Sales() { return c.salesOnly = true, *this; }
+    Ask& Sign(const QString& v) { return c.fiscalSign = v, *this; }
+    Ask& Dates(QDate from, QDate to) { return c.from = from, c.to = to, *this; }
+    Ask& Inn(const QString& v) { return c.buyerInn = v, *this; }
+    Ask& Name(const QString& v) { return c.buyerName = v, *this; }
+};
+
 TEST_F(ReceiptSearch, CriteriaAloneAndTogether) {
     for (const Seed& s : kSeeds)
         Write(s);
@@ -99,40 +109,30 @@ TEST_F(ReceiptSearch, CriteriaAloneAndTogether) {
         db::ReceiptSearchCriteria criteria;
         QStringList expected;
     } cases[] = {
-        {"nothing: every fiscal receipt, newest first", {}, {"4444", "2222", "3333", "1111", "6666"}},
-        {"return mode: sales only", {.salesOnly = true}, {"4444", "3333", "1111"}},
-        {"fiscal sign", {.fiscalSign = "2222"}, {"2222"}},
-        {"fiscal sign with blanks around", {.fiscalSign = " 2222 "}, {"2222"}},
-        {"fiscal sign is matched whole", {.fiscalSign = "222"}, {}},
-        {"fiscal sign of a document that is not a receipt", {.fiscalSign = "5555"}, {}},
-        {"dates, both ends included", {.from = mar1, .to = mar5}, {"2222", "3333", "1111"}},
-        {"one day", {.from = mar5, .to = mar5}, {"2222", "3333"}},
-        {"range ending the day before", {.from = QDate(2026, 2, 1), .to = QDate(2026, 2, 28)}, {"6666"}},
-        {"range the wrong way round", {.from = mar10, .to = mar1}, {}},
-        {"buyer taxpayer number", {.buyerInn = "7702000001"}, {"2222"}},
-        {"buyer taxpayer number is matched whole", {.buyerInn = "770200000"}, {"3333"}},
-        {"a part of the name in another case", {.buyerName = "ромаШКА"}, {"1111"}},
-        {"percent sign matched as itself", {.buyerName = "100%"}, {"2222"}},
-        {"underscore matched as itself", {.buyerName = "сок_"}, {"2222"}},
-        {"apostrophe", {.buyerName = "д'артаньян"}, {"4444"}},
-        {"escape character typed", {.buyerName = "¤"}, {}},
-        {"name and return mode", {.salesOnly = true, .buyerName = "сок"}, {"3333"}},
-        {"dates and taxpayer number", {.from = mar5, .to = mar10, .buyerInn = "7703000001"}, {"4444"}},
+        {"nothing: every fiscal receipt, newest first", Ask().c, {"4444", "2222", "3333", "1111", "6666"}},
+        {"return mode: sales only", Ask().Sales().c, {"4444", "3333", "1111"}},
+        {"fiscal sign", Ask().Sign("2222").c, {"2222"}},
+        {"fiscal sign with blanks around", Ask().Sign(" 2222 ").c, {"2222"}},
+        {"fiscal sign is matched whole", Ask().Sign("222").c, {}},
+        {"fiscal sign of a document that is not a receipt", Ask().Sign("5555").c, {}},
+        {"dates, both ends included", Ask().Dates(mar1, mar5).c, {"2222", "3333", "1111"}},
+        {"one day", Ask().Dates(mar5, mar5).c, {"2222", "3333"}},
+        {"range ending the day before", Ask().Dates(QDate(2026, 2, 1), QDate(2026, 2, 28)).c, {"6666"}},
+        {"range the wrong way round", Ask().Dates(mar10, mar1).c, {}},
+        {"buyer taxpayer number", Ask().Inn("7702000001").c, {"2222"}},
+        {"buyer taxpayer number is matched whole", Ask().Inn("770200000").c, {"3333"}},
+        {"a part of the name in another case", Ask().Name("ромаШКА").c, {"1111"}},
+        {"percent sign matched as itself", Ask().Name("100%").c, {"2222"}},
+        {"underscore matched as itself", Ask().Name("сок_").c, {"2222"}},
+        {"apostrophe", Ask().Name("д'артаньян").c, {"4444"}},
+        {"escape character typed", Ask().Name("¤").c, {}},
+        {"name and return mode", Ask().Sales().Name("сок").c, {"3333"}},
+        {"dates and taxpayer number", Ask().Dates(mar5, mar10).Inn("7703000001").c, {"4444"}},
         {"every criterion",
-         {.salesOnly = true,
-          .fiscalSign = "1111",
-          .from = mar1,
-          .to = mar1,
-          .buyerInn = "7701234567",
-          .buyerName = "ООО"},
+         Ask().Sales().Sign("1111").Dates(mar1, mar1).Inn("7701234567").Name("ООО").c,
          {"1111"}},
         {"every criterion, one missing the receipt",
-         {.salesOnly = true,
-          .fiscalSign = "1111",
-          .from = mar1,
-          .to = mar1,
-          .buyerInn = "7701234567",
-          .buyerName = "сок"},
+         Ask().Sales().Sign("1111").Dates(mar1, mar1).Inn("7701234567").Name("сок").c,
          {}},
     };
     for (const auto& c : cases) {
