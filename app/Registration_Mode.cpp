@@ -18,6 +18,7 @@
 #include "db/uDataModule.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageBoxes.h"
+#include "register/uFindCheck.h"
 #include "sale/EntryLine.h"
 #include "sale/RegisterMenuRules.h"
 #include "sale/SalesScreenKeys.h"
@@ -148,6 +149,17 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
             return;
         admin::TfmUsers users(m_env.dataModule->Main(), this);
         platform::RunModal(users);
+    });
+    connect(m_view.MFindCheck, &QAction::triggered, this, [this] {
+        if (!m_env.dataModule || !m_env.dataModule->IsConnected())
+            return;
+        kkt::FindCheckContext context;
+        context.params = m_env.dataModule->Settings().ConnectParams();
+        context.main = &m_env.dataModule->Main();
+        context.operationType = [this] { return m_core.state.OperationType(); };
+        context.reportProject = m_env.reportProject;
+        kkt::TfmFindCheck window(std::move(context), this);
+        platform::RunModal(window);
     });
 
     m_clock = new QTimer(this);

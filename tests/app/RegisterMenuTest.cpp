@@ -92,7 +92,7 @@ TEST_F(RegisterMenu, EachOpeningAppliesTheReceiptAndLinkState) {
         EXPECT_EQ(item("Z1")->isEnabled(), s.shifts);
         EXPECT_FALSE(item("MIncome")->isVisible());
         EXPECT_FALSE(item("MIncome")->isEnabled());
-        EXPECT_FALSE(item("MFindCheck")->isEnabled()); // not the rule's: off until receipt search is there
+        EXPECT_TRUE(item("MFindCheck")->isEnabled()); // no rule of its own: always offered
     }
 }
 

@@ -346,7 +346,7 @@ TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
     const QList<QAction*> unbuilt = {
         v.MCompany,    v.MGoodsDB,   v.MConractors,    v.MInventory,   v.MGoodsReceipt, v.MGoodsOverPlus,
         v.MGoodsRid,   v.MGoodsLoad, v.MLoadCSV,       v.MGoodsUnLoad, v.MUnloadCSV,    v.MOptions,
-        v.MPFSettings, v.MScaleOn,   v.MPriceTagPrint, v.MReportSales, v.MFindCheck,    v.MCashIn};
+        v.MPFSettings, v.MScaleOn,   v.MPriceTagPrint, v.MReportSales, v.MCashIn};
     const struct {
         int mode;
         bool connected;
