@@ -16,7 +16,6 @@
 #include "register/uCheckInfo.h"
 #include "register/uPayCheck.h"
 #include "reports/ReportPreview.h"
-#include "reports/ReportProject.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -200,23 +199,14 @@ void SalesScreenCheckout::PrintGoodsCheque(qint64 printMarker, GoodsChequeState&
                              r.Cell(row, sale::kColPrice), r.Cell(row, sale::kColSum),
                              r.Cell(row, sale::kColQuantity)});
     try {
-        switch (db::FillGoodsCheque(main, lines)) {
-        case db::ChequeFill::ClearFailed:
-            platform::ShowError("При формировании товарного чека произошла ошибка ErrorClearGC.    ");
-            return;
-        case db::ChequeFill::FillFailed:
-            platform::ShowError("При формировании товарного чека произошла ошибка ErrorFillGC.     ");
-            return;
-        case db::ChequeFill::Done:
-            break;
-        }
-        const db::GoodsChequeSettings settings = db::ReadGoodsChequeSettings(main);
-        kkt::PreparedCheque prepared = kkt::PrepareGoodsCheque(
-            m_env.reportProject.isEmpty() ? reports::DefaultProjectPath() : m_env.reportProject, settings);
-        if (!prepared.report) {
-            platform::ShowError(prepared.error);
+        kkt::FilledCheque filled =
+            kkt::FillGoodsChequeReport(main, lines, m_env.reportProject,
+                                       "При формировании товарного чека произошла ошибка ErrorFillGC.     ");
+        if (!filled.report) {
+            platform::ShowError(filled.error);
             return;
         }
+        const db::GoodsChequeSettings& settings = filled.settings;
         QString title;
         const std::optional<db::DocumentCheque> recorded =
             printMarker > 0 ? db::ReadDocumentCheque(main, int(printMarker)) : std::nullopt;
@@ -227,11 +217,8 @@ void SalesScreenCheckout::PrintGoodsCheque(qint64 printMarker, GoodsChequeState&
             cheque.prefix = settings.prefix;
             cheque.number = settings.number;
         }
-        reports::Report& report = *prepared.report;
+        reports::Report& report = *filled.report;
         kkt::SetChequeTexts(report, title, m_view.lblChekItogo->text(), "/ " + m_view.lblUser->text() + " /");
-        reports::ReportData data;
-        data.rows = db::GoodsChequeRows(main, &data.columns);
-        report.SetData(std::move(data));
         if (reports::PreviewReport(report, kkt::kGoodsChequeCaption, kkt::kGoodsChequeZoom))
             cheque.printed = true;
     } catch (const platform::DbError& e) {

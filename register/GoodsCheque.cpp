@@ -74,6 +74,33 @@ PreparedCheque PrepareGoodsCheque(const QString& projectPath, const db::GoodsChe
     return out;
 }
 
+FilledCheque FillGoodsChequeReport(db::ConnectionSet& main, const std::vector<db::GoodsChequeLine>& lines,
+                                   const QString& projectPath, const QString& fillFailed) {
+    FilledCheque out;
+    switch (db::FillGoodsCheque(main, lines)) {
+    case db::ChequeFill::ClearFailed:
+        out.error = "При формировании товарного чека произошла ошибка ErrorClearGC.    ";
+        return out;
+    case db::ChequeFill::FillFailed:
+        out.error = fillFailed;
+        return out;
+    case db::ChequeFill::Done:
+        break;
+    }
+    out.settings = db::ReadGoodsChequeSettings(main);
+    PreparedCheque prepared =
+        PrepareGoodsCheque(projectPath.isEmpty() ? reports::DefaultProjectPath() : projectPath, out.settings);
+    if (!prepared.report) {
+        out.error = prepared.error;
+        return out;
+    }
+    reports::ReportData data;
+    data.rows = db::GoodsChequeRows(main, &data.columns);
+    prepared.report->SetData(std::move(data));
+    out.report = std::move(prepared.report);
+    return out;
+}
+
 void SetChequeTexts(reports::Report& report, const QString& title, const QString& total,
                     const QString& sellerLine) {
     report.SetText("txtHead", title);

@@ -28,6 +28,18 @@ struct PreparedCheque {
 };
 PreparedCheque PrepareGoodsCheque(const QString& projectPath, const db::GoodsChequeSettings& settings);
 
+// The cheque's lines written to GOODSCHECK and the layout prepared with the shop's settings and fed
+// with those lines: what both the summary window and the receipt search print from. `fillFailed`
+// is the text for lines the table refused; an empty project path takes the one beside the program.
+// Database failures other than the table's go on as DbError.
+struct FilledCheque {
+    std::optional<reports::Report> report;
+    db::GoodsChequeSettings settings;
+    QString error; // the text for the box when there is no report
+};
+FilledCheque FillGoodsChequeReport(db::ConnectionSet& main, const std::vector<db::GoodsChequeLine>& lines,
+                                   const QString& projectPath, const QString& fillFailed);
+
 // The title, the total as shown and in words, and the seller's name line.
 void SetChequeTexts(reports::Report& report, const QString& title, const QString& total,
                     const QString& sellerLine);

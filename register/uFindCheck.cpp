@@ -5,7 +5,6 @@
 #include "register/GoodsCheque.h"
 #include "register/ReceiptSearch.h"
 #include "reports/ReportPreview.h"
-#include "reports/ReportProject.h"
 #include "sale/OperationCodes.h"
 
 #include <QAbstractTableModel>
@@ -385,30 +384,16 @@ void TfmFindCheck::PrintCopy() {
     db::ConnectionSet& main = m_context.main ? *m_context.main : m_set;
     try {
         const std::vector<db::GoodsChequeLine> lines = CopyChequeLines(db::CopyLines(main, receipt.id));
-        switch (db::FillGoodsCheque(main, lines)) {
-        case db::ChequeFill::ClearFailed:
-            platform::ShowError("При формировании товарного чека произошла ошибка ErrorClearGC.    ");
-            return;
-        case db::ChequeFill::FillFailed:
-            platform::ShowError("При формировании товарного чека произошла ошибка ErrorFillGC.    ");
-            return;
-        case db::ChequeFill::Done:
-            break;
-        }
-        const db::GoodsChequeSettings settings = db::ReadGoodsChequeSettings(main);
-        PreparedCheque prepared = PrepareGoodsCheque(
-            m_context.reportProject.isEmpty() ? reports::DefaultProjectPath() : m_context.reportProject,
-            settings);
-        if (!prepared.report) {
-            platform::ShowError(prepared.error);
+        FilledCheque filled =
+            FillGoodsChequeReport(main, lines, m_context.reportProject,
+                                  "При формировании товарного чека произошла ошибка ErrorFillGC.    ");
+        if (!filled.report) {
+            platform::ShowError(filled.error);
             return;
         }
-        const CopyTitle title = CopyChequeTitle(receipt, settings);
-        reports::Report& report = *prepared.report;
+        const CopyTitle title = CopyChequeTitle(receipt, filled.settings);
+        reports::Report& report = *filled.report;
         SetChequeTexts(report, title.title, receipt.sum, CopySellerLine(receipt.user));
-        reports::ReportData data;
-        data.rows = db::GoodsChequeRows(main, &data.columns);
-        report.SetData(std::move(data));
         if (!reports::PreviewReport(report, kGoodsChequeCaption, kGoodsChequeZoom))
             return;
         // Printed: a receipt without a number takes this one, and the list shows it.
