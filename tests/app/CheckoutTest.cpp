@@ -11,6 +11,7 @@
 #include "register/RegisterCore.h"
 #include "register/uCheckInfo.h"
 #include "register/uConnectKKT.h"
+#include "register/uFindCheck.h"
 #include "register/uPayCheck.h"
 #include "reports/PdfText.h"
 #include "sale/ReceiptEditing.h"
@@ -215,6 +216,20 @@ TEST_F(Checkout, ACashSaleWithChangeIsPrintedAsShownAndTheScreenIsClearedForTheN
     module->Main().database.CommitRetaining();
     EXPECT_EQ(s.Checkout().Journal().Entries().size(), 0u) << "nothing waits";
     EXPECT_TRUE(s.View().lblPendingReceipts->isHidden());
+
+    // "Найти чек" finds it by its fiscal sign, with its two lines.
+    door.ExpectDialog([&](QDialog& d) {
+        auto& find = dynamic_cast<kkt::TfmFindCheck&>(d);
+        find.show();
+        find.edFPDFind->setText(QString::fromStdString(t["1077"].get<std::string>()));
+        find.btnFind->click();
+        EXPECT_EQ(find.DBGrid1->model()->rowCount(), 1);
+        EXPECT_EQ(find.DBGrid2->model()->rowCount(), 2);
+        find.btnClose->click();
+        return find.result();
+    });
+    s.View().MFindCheck->trigger();
+    EXPECT_TRUE(door.Boxes().empty());
 
     // Ready for the next receipt, as the settings start one.
     EXPECT_EQ(core.receipt.ReceiptTotal(), "0.00");
