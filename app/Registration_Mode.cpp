@@ -137,6 +137,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
         return m_register->PrintReceipt(header, positions, payment);
     };
     checkoutEnv.registerConnected = [this] { return m_register->Connected(); };
+    checkoutEnv.markedUnits = [this] { return kkt::FiscalMarkedUnits(m_core.markedUnits); };
     checkoutEnv.pendingReceiptsFolder = m_env.pendingReceiptsFolder;
     checkoutEnv.reportProject = m_env.reportProject;
     m_checkout = new SalesScreenCheckout(m_view, *this, m_core, *m_receipt, checkoutEnv);

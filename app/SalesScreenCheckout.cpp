@@ -239,6 +239,7 @@ void SalesScreenCheckout::StoreGoodsChequeNumber(qint64 printMarker, const Goods
 
 void SalesScreenCheckout::ResetForNextReceipt() {
     m_positions.clear();
+    m_core.markedUnits.Clear(); // sold: their codes are the receipt's now
     m_receipt.ClearReceipt();
     const ReceiptDefaults defaults =
         m_env.dataModule ? ReadReceiptDefaults(*m_env.dataModule) : ReceiptDefaults{};

@@ -2,6 +2,7 @@
 
 #include "db/CodeTables.h"
 #include "marking/MarkTypes.h"
+#include "sale/MarkedUnits.h"
 #include "sale/OperationCodes.h"
 #include "sale/ReceiptModel.h"
 #include "shared/Money.h"
@@ -410,6 +411,27 @@ FiscalBuild SettleReceipt(const sale::ReceiptModel& receipt, const FiscalBuildIn
         return result;
     }
     return BuildFiscalPositions(receipt, in);
+}
+
+std::vector<MarkedUnit> FiscalMarkedUnits(const sale::MarkedUnits& units) {
+    std::vector<MarkedUnit> out;
+    for (const sale::MarkedUnitRow& r : units.Live()) {
+        MarkedUnit u;
+        u.goodId = r.goodId;
+        u.gtin = r.gtin;
+        u.serial = r.serial;
+        u.packUnits = r.packUnits.isEmpty() ? QString("0") : r.packUnits;
+        u.markCode = r.markCode;
+        u.measure = r.unit.toInt();
+        u.measuredQuantity = r.measured;
+        u.numerator = r.numerator.toInt();
+        u.denominator = r.denominator.toInt();
+        u.plannedStatus = r.plannedStatus;
+        u.permissiveFirst = r.permissive;
+        u.permissiveSecond = r.prescription; // goes first in the requisite when there is one
+        out.push_back(std::move(u));
+    }
+    return out;
 }
 
 } // namespace orkal::kkt

@@ -7,7 +7,8 @@
 
 namespace orkal::sale {
 class ReceiptModel;
-}
+class MarkedUnits;
+} // namespace orkal::sale
 
 namespace orkal::kkt {
 
@@ -51,6 +52,9 @@ struct MarkedUnit {
     QString permissiveFirst; // the permissive-mode check's two texts
     QString permissiveSecond;
 };
+
+// The units still in the receipt, in the order they were accepted.
+std::vector<MarkedUnit> FiscalMarkedUnits(const sale::MarkedUnits& units);
 
 // The receipt-wide values the requests carry besides the positions.
 struct FiscalReceiptHeader {

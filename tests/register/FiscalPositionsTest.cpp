@@ -1,6 +1,7 @@
 // Building the fiscal positions from the receipt on the sales screen.
 #include "register/FiscalPositions.h"
 
+#include "sale/MarkedUnits.h"
 #include "sale/OperationCodes.h"
 #include "sale/ReceiptModel.h"
 
@@ -354,6 +355,47 @@ TEST_F(FiscalPositionsTest, AMarkedRowGivesOnePositionPerUnit) {
                                  "строке 1:     \r\n < " +
                                  QString(47, QChar(u'Ж')) + "... >     \r\n\r\n Тип маркировки: '"))
         << refused.error.toStdString();
+}
+
+TEST(FiscalMarkedUnits, TheReceiptsLiveUnitsAsTheFiscalPositionsTakeThem) {
+    sale::MarkedUnits units;
+    sale::MarkedUnitRow part;
+    part.goodId = "21";
+    part.gtin = "04650118041524";
+    part.serial = "77";
+    part.markCode = "0104650118041524217";
+    part.plannedStatus = "2";
+    part.numerator = "2";
+    part.denominator = "10";
+    part.packUnits = "10";
+    part.permissive = "UUID=1&Time=2";
+    part.prescription = "recipe";
+    units.Append(part);
+    sale::MarkedUnitRow gone = part;
+    gone.serial = "78";
+    units.Append(gone);
+    units.Empty(1);
+    sale::MarkedUnitRow weighed = part;
+    weighed.numerator = "0";
+    weighed.denominator = "0";
+    weighed.packUnits.clear();
+    weighed.unit = "11";
+    weighed.measured = "0.750";
+    units.Append(weighed);
+
+    const std::vector<kkt::MarkedUnit> fiscal = kkt::FiscalMarkedUnits(units);
+    ASSERT_EQ(fiscal.size(), 2u) << "the emptied unit is skipped";
+    EXPECT_EQ(fiscal[0].goodId, "21");
+    EXPECT_EQ(fiscal[0].serial, "77");
+    EXPECT_EQ(fiscal[0].numerator, 2);
+    EXPECT_EQ(fiscal[0].denominator, 10);
+    EXPECT_EQ(fiscal[0].packUnits, "10");
+    EXPECT_EQ(fiscal[0].plannedStatus, "2");
+    EXPECT_EQ(fiscal[0].permissiveFirst, "UUID=1&Time=2");
+    EXPECT_EQ(fiscal[0].permissiveSecond, "recipe");
+    EXPECT_EQ(fiscal[1].measure, 11);
+    EXPECT_EQ(fiscal[1].measuredQuantity, "0.750");
+    EXPECT_EQ(fiscal[1].packUnits, "0");
 }
 
 TEST_F(FiscalPositionsTest, SettlementChecksTheReceiptBeforeBuilding) {
