@@ -53,4 +53,22 @@ private:
     std::vector<MarkedUnitRow> m_rows;
 };
 
+// The receipt's hooks as far as its list of marked units goes: a removed position takes its units,
+// a cleared receipt all of them, and the quantity change counts them. What the register does with
+// the codes of a cleared receipt comes with the marking entry.
+class MarkedUnitsHooks : public ReceiptHooks {
+public:
+    explicit MarkedUnitsHooks(MarkedUnits& units) : m_units(units) {}
+    void ReleaseMarkedUnits(const QString& goodId) override { m_units.ReleaseGood(goodId); }
+    void ReceiptCleared() override { m_units.Clear(); }
+    void ForgetMarkedUnits() override { m_units.Clear(); }
+    MarkedUnitsSummary MarkedUnitsOf(const QString& goodId) const override {
+        return m_units.SummaryOf(goodId);
+    }
+    bool HasUnitWithSerial(const QString& goodId) const override { return m_units.HasUnitWithSerial(goodId); }
+
+private:
+    MarkedUnits& m_units;
+};
+
 } // namespace orkal::sale

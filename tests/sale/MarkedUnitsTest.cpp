@@ -2,6 +2,8 @@
 // change and the duplicate check read from it.
 #include "sale/MarkedUnits.h"
 
+#include "sale/SaleCore.h"
+
 #include <gtest/gtest.h>
 
 namespace orkal::sale {
@@ -68,6 +70,27 @@ TEST(MarkedUnits, ATakenOutUnitStaysEmptiedAndEveryReaderSkipsIt) {
     units.Empty(7); // past the end: nothing
     units.Clear();
     EXPECT_TRUE(units.Rows().empty());
+}
+
+TEST(MarkedUnits, TheReceiptReleasesTheUnitsOfARemovedPositionAndOfAClearedReceipt) {
+    SaleCore core;
+    for (const char* id : {"21", "22"}) {
+        NewPosition p;
+        p.goodId = id;
+        p.kind = "P";
+        p.name = QString("Товар %1").arg(id);
+        p.price = "10.00";
+        p.markType = "12";
+        p.objectKind = "Т";
+        core.receipt.AddPosition(p);
+        core.markedUnits.Append(Unit(id, QString("S") + id, QString("code-") + id));
+    }
+    EXPECT_EQ(core.receipt.Hooks().MarkedUnitsOf("21").unitRows, 1);
+    core.receipt.RemovePosition(1);
+    EXPECT_EQ(core.markedUnits.SummaryOf("21").unitRows, 0);
+    EXPECT_EQ(core.markedUnits.SummaryOf("22").unitRows, 1);
+    core.receipt.ClearReceipt();
+    EXPECT_TRUE(core.markedUnits.Live().empty());
 }
 
 } // namespace
