@@ -40,11 +40,11 @@ int VAlignFlags(VAlign a) {
     return Qt::AlignTop;
 }
 
-QFont MakeFont(const FontSpec& spec, const FontSpec& base) {
-    QFont font(spec.family.isEmpty() ? base.family : spec.family);
-    font.setPointSizeF(spec.pointSize > 0 ? spec.pointSize : (base.pointSize > 0 ? base.pointSize : 10));
-    font.setBold(spec.bold || base.bold);
-    font.setItalic(spec.italic || base.italic);
+QFont MakeFont(const FontStyle& wanted, const FontStyle& base) {
+    QFont font(wanted.family.isEmpty() ? base.family : wanted.family);
+    font.setPointSizeF(wanted.pointSize > 0 ? wanted.pointSize : (base.pointSize > 0 ? base.pointSize : 10));
+    font.setBold(wanted.bold || base.bold);
+    font.setItalic(wanted.italic || base.italic);
     return font;
 }
 

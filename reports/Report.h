@@ -29,7 +29,7 @@ enum class Align { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
 // A font as a layout gives it; an empty family or a size of 0 takes the report's default.
-struct FontSpec {
+struct FontStyle {
     QString family;
     qreal pointSize = 0;
     bool bold = false;
@@ -38,7 +38,7 @@ struct FontSpec {
 
 struct TextItem {
     QString text;
-    FontSpec font;
+    FontStyle font;
     Align align = Align::Left;
     VAlign valign = VAlign::Top;
     bool wrap = false;   // breaks at word ends within the width; "\n" breaks in any case
@@ -71,8 +71,8 @@ struct Band {
     std::vector<BandColumn> columns;
     qreal rowHeight = 0.22;
     qreal headerHeight = 0.3;
-    FontSpec font;
-    FontSpec headerFont;
+    FontStyle font;
+    FontStyle headerFont;
     // Footer band
     qreal height = 0.5;
     std::vector<ItemNode> items;
@@ -96,7 +96,7 @@ struct ItemNode {
 struct ReportLayout {
     QString name;
     QPageLayout page;
-    FontSpec font{QStringLiteral("Times New Roman"), 10};
+    FontStyle font{QStringLiteral("Times New Roman"), 10};
     std::vector<ItemNode> items;
 };
 

@@ -44,7 +44,7 @@ const std::pair<const char*, Align> kAligns[] = {
 const std::pair<const char*, VAlign> kVAligns[] = {
     {"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}};
 
-FontSpec ReadFont(const QJsonValue& v, FontSpec font = {}) {
+FontStyle ReadFont(const QJsonValue& v, FontStyle font = {}) {
     const QJsonObject o = v.toObject();
     if (o.contains("family"))
         font.family = o.value("family").toString();
@@ -100,7 +100,7 @@ Band ReadBand(const QJsonObject& o, const QString& report, QStringList& names) {
         band.rowHeight = Length(o, "rowHeight", band.rowHeight, where);
         band.headerHeight = Length(o, "headerHeight", band.headerHeight, where);
         band.font = ReadFont(o.value("font"));
-        band.headerFont = ReadFont(o.value("headerFont"), FontSpec{{}, 0, true, false});
+        band.headerFont = ReadFont(o.value("headerFont"), FontStyle{{}, 0, true, false});
     } else if (kind == "footer") {
         band.kind = Band::Kind::Footer;
         band.height = Length(o, "height", band.height, where);
