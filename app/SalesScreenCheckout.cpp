@@ -46,13 +46,7 @@ SalesScreenCheckout::SalesScreenCheckout(SalesScreenView& view, QWidget& window,
 }
 
 QString SalesScreenCheckout::Option(const char* name) const {
-    if (!m_env.dataModule)
-        return db::OptionDefault(name);
-    try {
-        return m_env.dataModule->GetOptionOrDefault(name);
-    } catch (const platform::DbError&) {
-        return db::OptionDefault(name);
-    }
+    return m_env.dataModule ? ReadOption(*m_env.dataModule, name) : db::OptionDefault(name);
 }
 
 void SalesScreenCheckout::Settle() {
@@ -131,11 +125,11 @@ kkt::AfterPrinting SalesScreenCheckout::PrintAndRecord(const kkt::FiscalReceiptH
     }
     switch (printed.outcome) {
     case kkt::PrintedReceipt::Outcome::Printed:
-        if (const QString failed = m_journal.MarkPrinted(entry, printed); !failed.isEmpty())
+        if (const QString failed = m_journal.MarkPrinted(entry, receipt); !failed.isEmpty())
             platform::LogEvent("Журнал ожидающих чеков: " + failed); // the entry still holds the receipt
         break;
     case kkt::PrintedReceipt::Outcome::Unknown:
-        m_journal.MarkUnconfirmed(entry, printed);
+        m_journal.MarkUnconfirmed(entry, receipt);
         platform::LogEvent("Чек без ответа ККТ, проверьте его по ККТ: " + entry);
         break;
     case kkt::PrintedReceipt::Outcome::NotOpened:

@@ -11,14 +11,6 @@ namespace option = db::option;
 
 namespace {
 
-QString ReadOption(db::TDataModule1& module, const char* name) {
-    try {
-        return module.GetOptionOrDefault(name);
-    } catch (const DbError&) {
-        return {};
-    }
-}
-
 void ReadMarkTypes(db::TDataModule1& module, StartSettings& s) {
     for (int code : db::ReadPermissiveMarkTypes(module.Main()).value_or(std::vector<int>{})) {
         s.markTypes.online.Insert(code);
@@ -51,6 +43,14 @@ sale::TAPIOptions ReadApiOptions(db::TDataModule1& module) {
 }
 
 } // namespace
+
+QString ReadOption(db::TDataModule1& module, const char* name) {
+    try {
+        return module.GetOptionOrDefault(name);
+    } catch (const DbError&) {
+        return {};
+    }
+}
 
 StartSettings ReadStartSettings(db::TDataModule1& module) {
     StartSettings s;

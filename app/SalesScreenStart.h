@@ -29,6 +29,9 @@ struct StartSettings {
 
 using MarkTypeNameFn = std::function<QString(int code)>;
 
+// A setting or its default; a setting that cannot be read counts as empty.
+QString ReadOption(db::TDataModule1& module, const char* name);
+
 // Reads the mark types of the permissive mode (switching it off in the settings when none is
 // chosen or the list cannot be read), the permissive-mode options, e-mail, taxation system and
 // operation type. A setting that cannot be read counts as empty.

@@ -123,8 +123,6 @@ QString NewId() {
            QString("-%1").arg(QRandomGenerator::global()->bounded(1u << 30), 9, 10, QChar('0'));
 }
 
-} // namespace
-
 QByteArray EntryToJson(const PendingReceipts::Entry& e) {
     QJsonArray positions;
     for (const FiscalPosition& p : e.receipt.positions) {
@@ -178,6 +176,8 @@ bool EntryFromJson(const QByteArray& json, PendingReceipts::Entry* entry) {
     return true;
 }
 
+} // namespace
+
 PendingReceipts::PendingReceipts(QString folder) : m_folder(std::move(folder)) {}
 
 QString PendingReceipts::Path(const QString& id) const {
@@ -196,22 +196,12 @@ QString PendingReceipts::Begin(const ReceiptToRecord& receipt, QString* error) {
     return failed.isEmpty() ? entry.id : QString();
 }
 
-QString PendingReceipts::Update(const QString& id, State state, const PrintedReceipt& printed) {
-    QFile file(Path(id));
-    Entry entry;
-    if (!file.open(QIODevice::ReadOnly) || !EntryFromJson(file.readAll(), &entry))
-        return Path(id) + ": the entry cannot be read";
-    entry.state = state;
-    entry.receipt.printed = printed;
-    return Write(entry);
+QString PendingReceipts::MarkPrinted(const QString& id, const ReceiptToRecord& receipt) {
+    return Write({id, State::Printed, receipt});
 }
 
-QString PendingReceipts::MarkPrinted(const QString& id, const PrintedReceipt& printed) {
-    return Update(id, State::Printed, printed);
-}
-
-QString PendingReceipts::MarkUnconfirmed(const QString& id, const PrintedReceipt& printed) {
-    return Update(id, State::Unconfirmed, printed);
+QString PendingReceipts::MarkUnconfirmed(const QString& id, const ReceiptToRecord& receipt) {
+    return Write({id, State::Unconfirmed, receipt});
 }
 
 QString PendingReceipts::Remove(const QString& id) {

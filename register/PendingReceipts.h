@@ -29,10 +29,11 @@ public:
 
     // Writes the receipt before printing; the id of its entry, or empty with the reason in `error`.
     QString Begin(const ReceiptToRecord& receipt, QString* error);
-    // The register closed the receipt: its number, sign and clock are kept with it.
-    QString MarkPrinted(const QString& id, const PrintedReceipt& printed);
+    // The register closed the receipt: the entry is rewritten with the receipt as it stands now,
+    // the register's number, sign and clock in it.
+    QString MarkPrinted(const QString& id, const ReceiptToRecord& receipt);
     // Nobody knows whether the register printed it.
-    QString MarkUnconfirmed(const QString& id, const PrintedReceipt& printed);
+    QString MarkUnconfirmed(const QString& id, const ReceiptToRecord& receipt);
     // The receipt is in the database, or was never printed: its entry goes.
     QString Remove(const QString& id);
 
@@ -46,13 +47,8 @@ public:
 private:
     QString Path(const QString& id) const;
     QString Write(const Entry& entry);
-    QString Update(const QString& id, State state, const PrintedReceipt& printed);
 
     QString m_folder;
 };
-
-// The entry's text and back, for the journal and its tests.
-QByteArray EntryToJson(const PendingReceipts::Entry& entry);
-bool EntryFromJson(const QByteArray& json, PendingReceipts::Entry* entry);
 
 } // namespace orkal::kkt

@@ -78,7 +78,7 @@ int ReceiptRecorder::MarkInterrupted() {
     for (const PendingReceipts::Entry& e : m_journal.Entries()) {
         if (e.state != PendingReceipts::State::Sending)
             continue;
-        if (m_journal.MarkUnconfirmed(e.id, e.receipt.printed).isEmpty())
+        if (m_journal.MarkUnconfirmed(e.id, e.receipt).isEmpty())
             ++marked;
         platform::LogEvent("Чек прерван при печати, проверьте его по ККТ: " + e.id);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
+#include "register/ContactRow.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -55,15 +56,9 @@ TfmCheckInfo::TfmCheckInfo(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Сдача:"), lblChange);
     root->addWidget(payments);
 
-    auto* contactRow = new QHBoxLayout;
-    lblContactCaption = new QLabel(this);
-    lblContactCaption->setObjectName("lblContactCaption");
-    lblContact = new QLabel(this);
-    lblContact->setObjectName("lblContact");
-    contactRow->addWidget(lblContactCaption);
-    contactRow->addWidget(lblContact);
-    contactRow->addStretch();
-    root->addLayout(contactRow);
+    const ContactRow contact = AddContactRow(this, root);
+    lblContactCaption = contact.caption;
+    lblContact = contact.value;
 
     btnPrintCheck = platform::NamedButton(this, QStringLiteral("ПЕЧАТАТЬ ЧЕК"), "btnPrintCheck", true, 40);
     btnCancel = platform::NamedButton(this, QStringLiteral("ОТМЕНА"), "btnCancel", false, 40);

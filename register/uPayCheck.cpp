@@ -1,6 +1,7 @@
 #include "register/uPayCheck.h"
 
 #include "platform/MessageBoxes.h"
+#include "register/ContactRow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -191,15 +192,9 @@ TfmPayCheck::TfmPayCheck(QWidget* parent) : QDialog(parent) {
     buyer->addWidget(lblBuyerInn, 1, 1);
     root->addWidget(pnlBuyer);
 
-    auto* contactRow = new QHBoxLayout;
-    lblContactCaption = new QLabel(this);
-    lblContactCaption->setObjectName("lblContactCaption");
-    lblContact = new QLabel(this);
-    lblContact->setObjectName("lblContact");
-    contactRow->addWidget(lblContactCaption);
-    contactRow->addWidget(lblContact);
-    contactRow->addStretch();
-    root->addLayout(contactRow);
+    const ContactRow contact = AddContactRow(this, root);
+    lblContactCaption = contact.caption;
+    lblContact = contact.value;
 
     auto* bottom = new QHBoxLayout;
     CheckBox3 = makeBox("CheckBox3", QStringLiteral("печатать чек"));

@@ -6,6 +6,7 @@
 //
 //   bench_checkout [--receipts N]
 #include "app/Registration_Mode.h"
+#include "bench/HundredPositions.h"
 #include "db/DatabaseSetup.h"
 #include "db/OptionNames.h"
 #include "db/uDataModule.h"
@@ -117,20 +118,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> total, ours, register_;
     for (int n = 0; n < receipts; ++n) {
-        for (int i = 0; i < 100; ++i) {
-            sale::NewPosition p;
-            p.goodId = QString::number(1000 + i);
-            p.kind = "P";
-            p.name = QString("Товар с длинным наименованием номер %1").arg(i);
-            p.price = QString("%1.90").arg(10 + i % 990);
-            p.quantity = QString::number(1 + i % 7);
-            p.objectKind = "Т";
-            p.unit = "0";
-            p.tax = "1";
-            const int row = core.receipt.AddPosition(p);
-            core.receipt.SetPositionDiscount(row, i % 3 ? "N" : "P", i % 3 ? "" : "5");
-        }
-        core.receipt.RecalculateReceipt();
+        bench::AddHundredPositions(core.receipt);
         cashier.clock.start();
         screen.View().btnCloseCheck->click();
         const double all = cashier.clock.nsecsElapsed() / 1e6;

@@ -2,6 +2,7 @@
 // every operation connects anew. Goal: one exchange on a new connection well under 1 ms.
 //   build/bin/bench_register_link
 // Each benchmark repeats 10 times and reports the median of the repetitions.
+#include "bench/HundredPositions.h"
 #include "emulators/DriverSimulator.h"
 #include "register/FiscalPositions.h"
 #include "register/FiscalReceipt.h"
@@ -148,20 +149,7 @@ void BM_HundredPositionReceipt(benchmark::State& st) {
     OpenShift(shift, cashier);
 
     orkal::sale::SaleCore core;
-    for (int i = 0; i < 100; ++i) {
-        orkal::sale::NewPosition p;
-        p.goodId = QString::number(1000 + i);
-        p.kind = "P";
-        p.name = QString("Товар с длинным наименованием номер %1").arg(i);
-        p.price = QString("%1.90").arg(10 + i % 990);
-        p.quantity = QString::number(1 + i % 7);
-        p.objectKind = "Т";
-        p.unit = "0";
-        p.tax = "1";
-        const int row = core.receipt.AddPosition(p);
-        core.receipt.SetPositionDiscount(row, i % 3 ? "N" : "P", i % 3 ? "" : "5");
-    }
-    core.receipt.RecalculateReceipt();
+    orkal::bench::AddHundredPositions(core.receipt);
     FiscalBuildInputs in;
     in.taxSystem = 1;
     in.taxSystemLabel = orkal::sale::TaxSystemName(1, false);

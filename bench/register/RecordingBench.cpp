@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const QString id = journal.Begin(r, &error);
-        journal.MarkPrinted(id, r.printed);
+        journal.MarkPrinted(id, r);
         journalMs.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
         if (!recorder.Record(id, r).documentId) {

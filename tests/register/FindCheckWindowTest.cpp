@@ -80,17 +80,6 @@ protected:
         return grid->model()->index(row, column).data().toString();
     }
 
-    QString Text(const QString& sql, const std::vector<platform::DbParam>& params = {}) {
-        auto& q = db::StatementAccess::Query(module->Main());
-        q.Close();
-        q.SetSql(sql);
-        q.Open(params);
-        const QString text = q.Eof() ? QString("<none>") : q.Field(0).AsString();
-        q.Close();
-        module->Main().database.CommitRetaining();
-        return text;
-    }
-
     ScriptedResponder door;
     int m_operationType = 1;
     int m_number = 0;
@@ -250,7 +239,7 @@ TEST_F(FindCheckWindow, ACopyIsRefusedForAReturnAndNothingIsPrinted) {
     EXPECT_EQ(door.Boxes()[0].text,
               "Товарный чек формируется только для кассовых чеков     \r\nс признаком расчета \"ПРИХОД\".");
     EXPECT_TRUE(door.PreviewCaptions().empty());
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "41");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "41");
 }
 
 TEST_F(FindCheckWindow, TheFirstPrintedCopyNumbersTheReceiptAndLaterOnesKeepIt) {
@@ -272,8 +261,8 @@ TEST_F(FindCheckWindow, TheFirstPrintedCopyNumbersTheReceiptAndLaterOnesKeepIt) 
     EXPECT_EQ(door.PreviewZooms(), std::vector<int>{90});
     QString text = orkal::testing::PdfText(closed).simplified();
     EXPECT_TRUE(text.contains("Товарный чек № А - 41 от 05 марта 2026 г.")) << text.toStdString();
-    EXPECT_EQ(Text("SELECT COALESCE(DOC_GC_NUMBER, 0) FROM DOCUMENTS WHERE DOC_ID = ?", {id}), "0");
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "41");
+    EXPECT_EQ(Scalar("SELECT COALESCE(DOC_GC_NUMBER, 0) FROM DOCUMENTS WHERE DOC_ID = ?", {id}), "0");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "41");
 
     // Printed: merged lines, the total in words, a line to sign on; the receipt takes number 41.
     const QString printed = tmp.File("printed.pdf");
@@ -290,9 +279,10 @@ TEST_F(FindCheckWindow, TheFirstPrintedCopyNumbersTheReceiptAndLaterOnesKeepIt) 
     EXPECT_TRUE(text.contains("339.05"));
     EXPECT_TRUE(text.contains("Триста тридцать девять рублей 05 копеек")) << text.toStdString();
     EXPECT_TRUE(text.contains("/ ____________________ /")) << text.toStdString();
-    EXPECT_EQ(Text("SELECT DOC_GC_NUMBER || '|' || DOC_GC_PREFNUMBER FROM DOCUMENTS WHERE DOC_ID = ?", {id}),
-              "41|А");
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
+    EXPECT_EQ(
+        Scalar("SELECT DOC_GC_NUMBER || '|' || DOC_GC_PREFNUMBER FROM DOCUMENTS WHERE DOC_ID = ?", {id}),
+        "41|А");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
     ASSERT_TRUE(w->CurrentReceipt());
     EXPECT_EQ(w->CurrentReceipt()->id, id) << "the list comes back on the same receipt";
     EXPECT_EQ(w->CurrentReceipt()->chequeNumber, 41);
@@ -304,7 +294,7 @@ TEST_F(FindCheckWindow, TheFirstPrintedCopyNumbersTheReceiptAndLaterOnesKeepIt) 
     w->Button1->click();
     text = orkal::testing::PdfText(again).simplified();
     EXPECT_TRUE(text.contains("Товарный чек № А - 41 от 05 марта 2026 г.")) << text.toStdString();
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
     EXPECT_TRUE(door.Boxes().empty());
 
     // The other receipt's copy is numbered 42 with its cashier's name.
@@ -316,7 +306,7 @@ TEST_F(FindCheckWindow, TheFirstPrintedCopyNumbersTheReceiptAndLaterOnesKeepIt) 
     EXPECT_TRUE(text.contains("Товарный чек № А - 42 от 04 марта 2026 г.")) << text.toStdString();
     EXPECT_TRUE(text.contains("/ Зайцева Н.В. /"));
     EXPECT_FALSE(text.contains("Молоко"));
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "43");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "43");
     EXPECT_EQ(w->CurrentReceipt()->fiscalSign, "1000000003");
 }
 
@@ -333,7 +323,7 @@ TEST_F(FindCheckWindow, AMissingLayoutIsReportedAndNothingIsNumbered) {
     w.Button1->click();
     ASSERT_EQ(door.Boxes().size(), 1u);
     EXPECT_EQ(door.Boxes()[0].text, "Не найден файл с шаблоном товарного чека.     ");
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "41");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "41");
 }
 
 } // namespace

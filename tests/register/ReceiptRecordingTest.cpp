@@ -71,28 +71,16 @@ protected:
              {id, QString("Товар %1").arg(id), fractional ? "да" : "нет", count, markType, unit});
     }
 
-    QString Stock(int id) { return Text("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = ?", {id}); }
+    QString Stock(int id) { return Scalar("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = ?", {id}); }
 
-    QString Text(const QString& sql, const std::vector<platform::DbParam>& params = {}) {
-        auto& q = db::StatementAccess::Query(module->Main());
-        q.Close();
-        q.SetSql(sql);
-        q.Open(params);
-        const QString text = q.Eof()               ? QString("<none>")
-                             : q.Field(0).IsNull() ? QString("<null>")
-                                                   : q.Field(0).AsString();
-        q.Close();
-        module->Main().database.CommitRetaining();
-        return text;
-    }
-    int Count(const QString& table) { return Text("SELECT COUNT(*) FROM " + table).toInt(); }
+    int Count(const QString& table) { return Scalar("SELECT COUNT(*) FROM " + table).toInt(); }
 
     // Journals the receipt as printed and records it.
     ReceiptRecorder::Outcome Record(const ReceiptToRecord& r) {
         QString error;
         const QString id = journal.Begin(r, &error);
         EXPECT_FALSE(id.isEmpty()) << error.toStdString();
-        EXPECT_TRUE(journal.MarkPrinted(id, r.printed).isEmpty());
+        EXPECT_TRUE(journal.MarkPrinted(id, r).isEmpty());
         return recorder->Record(id, r);
     }
 
@@ -108,14 +96,14 @@ TEST_F(Recording, TheHeaderKeepsWhatTheRegisterAndTheSummaryWindowSaid) {
         "SELECT DOC_TYPE || '|' || DOC_CHECK_TYPE || '|' || DOC_NUMBER || '|' || DOC_FPD || '|' || "
         "DOC_DATE_D || '|' || DOC_TIME_T || '|' || DOC_SUMM_FULL || '|' || DOC_PAY_NAL || '|' || "
         "DOC_PAY_EL || '|' || DOC_USER || '|' || DOC_SNO FROM DOCUMENTS WHERE DOC_NUMBER = ?";
-    EXPECT_EQ(Text(columns, {plain.printed.fiscalDocNum.toInt()}),
+    EXPECT_EQ(Scalar(columns, {plain.printed.fiscalDocNum.toInt()}),
               QString("3|1|%1|%2|2026-12-13|10:05:00.0000|100.00|100.00|0.00|Зайцева Н.В.|1")
                   .arg(plain.printed.fiscalDocNum, plain.printed.fiscalSign));
-    EXPECT_EQ(Text("SELECT DOC_PAY_ADVANCE FROM DOCUMENTS WHERE DOC_NUMBER = ?",
-                   {plain.printed.fiscalDocNum.toInt()}),
+    EXPECT_EQ(Scalar("SELECT DOC_PAY_ADVANCE FROM DOCUMENTS WHERE DOC_NUMBER = ?",
+                     {plain.printed.fiscalDocNum.toInt()}),
               "<null>");
-    EXPECT_EQ(Text("SELECT DOC_BUYER_NAME FROM DOCUMENTS WHERE DOC_NUMBER = ?",
-                   {plain.printed.fiscalDocNum.toInt()}),
+    EXPECT_EQ(Scalar("SELECT DOC_BUYER_NAME FROM DOCUMENTS WHERE DOC_NUMBER = ?",
+                     {plain.printed.fiscalDocNum.toInt()}),
               "<null>");
 
     // A legal entity with a long name, a prepayment, an apostrophe kept as one.
@@ -126,15 +114,16 @@ TEST_F(Recording, TheHeaderKeepsWhatTheRegisterAndTheSummaryWindowSaid) {
     legal.summary = {"100.00", "- ", "60.00", "40.00", "- ", "- "};
     ASSERT_TRUE(Record(legal).documentId);
     const int n = legal.printed.fiscalDocNum.toInt();
-    EXPECT_EQ(Text("SELECT DOC_BUYER_NAME FROM DOCUMENTS WHERE DOC_NUMBER = ?", {n}), legal.header.buyerName);
-    EXPECT_EQ(Text("SELECT DOC_BUYER_INN FROM DOCUMENTS WHERE DOC_NUMBER = ?", {n}), "7707083893");
-    EXPECT_EQ(Text("SELECT DOC_PAY_NAL || '|' || DOC_PAY_EL || '|' || DOC_PAY_ADVANCE FROM DOCUMENTS WHERE "
-                   "DOC_NUMBER = ?",
-                   {n}),
+    EXPECT_EQ(Scalar("SELECT DOC_BUYER_NAME FROM DOCUMENTS WHERE DOC_NUMBER = ?", {n}),
+              legal.header.buyerName);
+    EXPECT_EQ(Scalar("SELECT DOC_BUYER_INN FROM DOCUMENTS WHERE DOC_NUMBER = ?", {n}), "7707083893");
+    EXPECT_EQ(Scalar("SELECT DOC_PAY_NAL || '|' || DOC_PAY_EL || '|' || DOC_PAY_ADVANCE FROM DOCUMENTS WHERE "
+                     "DOC_NUMBER = ?",
+                     {n}),
               "0.00|60.00|40.00");
-    EXPECT_EQ(Text("SELECT DD_GOOD_NAME FROM DOCUMENTS_DETAIL D JOIN DOCUMENTS ON DOC_ID = DD_DOC_ID WHERE "
-                   "DOC_NUMBER = ?",
-                   {n}),
+    EXPECT_EQ(Scalar("SELECT DD_GOOD_NAME FROM DOCUMENTS_DETAIL D JOIN DOCUMENTS ON DOC_ID = DD_DOC_ID WHERE "
+                     "DOC_NUMBER = ?",
+                     {n}),
               "Чай д'Артаньян");
     EXPECT_TRUE(journal.Entries().empty());
 }
@@ -219,7 +208,7 @@ TEST_F(Recording, AnAdvanceIsOneLineOfGoodZeroAndTouchesNoStock) {
     ReceiptToRecord r = Receipt({advance}, 1, 3);
     ASSERT_TRUE(Record(r).documentId);
     EXPECT_EQ(
-        Text("SELECT DD_GOOD_ID || '|' || DD_GOOD_PAYTYPE || '|' || DD_GOOD_TYPE FROM DOCUMENTS_DETAIL"),
+        Scalar("SELECT DD_GOOD_ID || '|' || DD_GOOD_PAYTYPE || '|' || DD_GOOD_TYPE FROM DOCUMENTS_DETAIL"),
         "0|3|10");
     EXPECT_EQ(Stock(1), "10");
 }
@@ -234,13 +223,14 @@ TEST_F(Recording, SoldCodesAreTheIdentificationPartsOfSalesOnly) {
     ASSERT_TRUE(Record(Receipt({Marked("1", 4, dm29), part, Marked("1", 5, noSeparator),
                                 Position("", "x", "1", "1")}))
                     .documentId);
-    EXPECT_EQ(Text("SELECT LIST(IDENTCODE || '=' || FRACTIONALCOUNT, ';') FROM MARKCODESOLD"),
+    EXPECT_EQ(Scalar("SELECT LIST(IDENTCODE || '=' || FRACTIONALCOUNT, ';') FROM MARKCODESOLD"),
               "0104600439931256JgXJ5=;0104650117240408215Qbag!=1/4;=");
     // A return writes none.
     ASSERT_TRUE(Record(Receipt({Marked("1", 4, "0104600439931256ZZZZZ.T112345")}, 2)).documentId);
     EXPECT_EQ(Count("MARKCODESOLD"), 3);
     EXPECT_EQ(
-        Text("SELECT DD_DM_FULL FROM DOCUMENTS_DETAIL WHERE DD_MARKTYPE = 5 AND DD_FRACTIONAL_COUNT = '1/4'"),
+        Scalar(
+            "SELECT DD_DM_FULL FROM DOCUMENTS_DETAIL WHERE DD_MARKTYPE = 5 AND DD_FRACTIONAL_COUNT = '1/4'"),
         longCode);
 }
 
@@ -278,7 +268,7 @@ TEST_F(Recording, ARefusedLineOrStockWritesNothingAndTheJournalKeepsItUntilALate
         Exec(f.create);
         QString error;
         const QString id = journal.Begin(r, &error);
-        ASSERT_TRUE(journal.MarkPrinted(id, r.printed).isEmpty());
+        ASSERT_TRUE(journal.MarkPrinted(id, r).isEmpty());
         const auto outcome = recorder->Record(id, r);
         EXPECT_FALSE(outcome.documentId) << f.what;
         EXPECT_EQ(outcome.error, f.message + ReceiptRecorder::kKeptText) << f.what;
@@ -312,7 +302,7 @@ TEST_F(Recording, ARefusedSoldCodeIsSkippedAndTheReceiptIsRecorded) {
         {Marked("1", 4, "0104600439931256AAAAA.T112345"), Marked("1", 4, "0104600439931256BBBBB.T112345")}));
     EXPECT_TRUE(outcome.documentId);
     EXPECT_TRUE(outcome.error.isEmpty());
-    EXPECT_EQ(Text("SELECT LIST(IDENTCODE) FROM MARKCODESOLD"), "0104600439931256BBBBB");
+    EXPECT_EQ(Scalar("SELECT LIST(IDENTCODE) FROM MARKCODESOLD"), "0104600439931256BBBBB");
     EXPECT_EQ(Count("DOCUMENTS_DETAIL"), 2);
 }
 
@@ -334,7 +324,7 @@ TEST_F(Recording, ABrokenConnectionKeepsTheReceiptAndAReceiptAlreadyInTheBooksIs
 
     // Written, but the journal entry survived (a crash before its removal): found, not doubled.
     const QString again = journal.Begin(r, &error);
-    ASSERT_TRUE(journal.MarkPrinted(again, r.printed).isEmpty());
+    ASSERT_TRUE(journal.MarkPrinted(again, r).isEmpty());
     EXPECT_EQ(recorder->RecordWaiting(), 1);
     EXPECT_EQ(Count("DOCUMENTS"), 1);
     EXPECT_TRUE(journal.Entries().empty());
@@ -350,10 +340,11 @@ TEST(PendingJournal, KeepsEveryFieldOrdersByAgeAndSurvivesWhatItCannotRead) {
     QString error;
     const QString first = journal.Begin(r, &error);
     ASSERT_FALSE(first.isEmpty()) << error.toStdString();
-    const QString second = journal.Begin(Receipt({Position("", "x", "1", "1")}), &error);
+    const ReceiptToRecord other = Receipt({Position("", "x", "1", "1")});
+    const QString second = journal.Begin(other, &error);
     EXPECT_EQ(journal.Outstanding(), 0) << "on their way to the register: not yet owed to the books";
-    ASSERT_TRUE(journal.MarkPrinted(second, Receipt({}).printed).isEmpty());
-    ASSERT_TRUE(journal.MarkPrinted(first, r.printed).isEmpty());
+    ASSERT_TRUE(journal.MarkPrinted(second, other).isEmpty());
+    ASSERT_TRUE(journal.MarkPrinted(first, r).isEmpty());
 
     const std::vector<PendingReceipts::Entry> waiting = journal.Waiting();
     ASSERT_EQ(waiting.size(), 2u);

@@ -65,17 +65,6 @@ protected:
         return signs;
     }
 
-    QString Text(const QString& sql, const std::vector<platform::DbParam>& params = {}) {
-        auto& q = db::StatementAccess::Query(module->Main());
-        q.Close();
-        q.SetSql(sql);
-        q.Open(params);
-        const QString text = q.Eof() ? QString("<none>") : q.Field(0).AsString();
-        q.Close();
-        module->Main().database.CommitRetaining();
-        return text;
-    }
-
     int m_number = 0;
 };
 
@@ -347,12 +336,12 @@ TEST_F(ReceiptSearch, OnlyASaleHasACopyAndItIsNumberedOnce) {
     EXPECT_TRUE(db::NumberCopiedReceipt(module->Main(), sale, 41, "А"));
     EXPECT_EQ(read(sale).chequeNumber, 41);
     EXPECT_EQ(read(sale).chequePrefix, "А");
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
 
     // A second copy keeps the number and leaves the counter alone.
     EXPECT_FALSE(db::NumberCopiedReceipt(module->Main(), sale, 42, "А"));
     EXPECT_EQ(read(sale).chequeNumber, 41);
-    EXPECT_EQ(Text("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "42");
     EXPECT_EQ(read(refund).chequeNumber, 0);
 }
 

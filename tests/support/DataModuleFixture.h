@@ -29,6 +29,20 @@ protected:
         module->Main().database.Commit();
     }
 
+    // The first column of the statement's first row as text: "<none>" without a row, "<null>" for NULL.
+    QString Scalar(const QString& sql, const std::vector<platform::DbParam>& params = {}) {
+        auto& q = db::StatementAccess::Query(module->Main());
+        q.Close();
+        q.SetSql(sql);
+        q.Open(params);
+        const QString text = q.Eof()               ? QString("<none>")
+                             : q.Field(0).IsNull() ? QString("<null>")
+                                                   : q.Field(0).AsString();
+        q.Close();
+        module->Main().database.CommitRetaining();
+        return text;
+    }
+
     // Rows of OPTIONS exactly as stored, "name=value" in name order.
     QStringList StoredRows() {
         auto& q = db::StatementAccess::Query(module->Main());
