@@ -1,6 +1,7 @@
 #include "sale/ScannerInput.h"
 
 #include "sale/EntryLine.h"
+#include "sale/MarkScanBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,35 @@ TEST(ScannerInput, SlowTypingBetweenPausesGoesToTheEntryLine) {
         t += 30;
     }
     EXPECT_EQ(entry, "0.07");
+}
+
+namespace {
+
+QString Scanned(const QString& keys, platform::KeyboardLayout layout) {
+    sale::MarkScanBuffer buffer;
+    for (QChar c : keys)
+        buffer.Typed(c, layout);
+    EXPECT_TRUE(buffer.Pending());
+    const QString scan = buffer.Take();
+    EXPECT_FALSE(buffer.Pending());
+    EXPECT_TRUE(buffer.TypedText().isEmpty());
+    return scan;
+}
+
+} // namespace
+
+TEST(MarkScanBuffer, TheSameKeysGiveTheSameCodeUnderBothLayouts) {
+    using platform::KeyboardLayout;
+    const QString gs(QChar(29));
+    // "0104600439931256215dF7Lk" as a scanner sends it: Latin as is, Cyrillic letters of the same keys.
+    EXPECT_EQ(Scanned("0104600439931256215dF7Lk", KeyboardLayout::Latin), "0104600439931256215dF7Lk");
+    EXPECT_EQ(Scanned(QString::fromUtf8("0104600439931256215вА7Дл"), KeyboardLayout::Cyrillic),
+              "0104600439931256215dF7Lk");
+    // The group separator stays on the Latin layout; under the Russian one the key has no letter.
+    EXPECT_EQ(Scanned("21AB" + gs + "93xy", KeyboardLayout::Latin), "21AB" + gs + "93xy");
+    EXPECT_EQ(Scanned(QString::fromUtf8("21ФИ") + gs + QString::fromUtf8("93чн"), KeyboardLayout::Cyrillic),
+              "21AB93xy");
+    // Another layout converts nothing; backspace is no part of a code.
+    EXPECT_EQ(Scanned("0104", KeyboardLayout::Other), "");
+    EXPECT_EQ(Scanned(QString("01") + QChar(8) + "04", KeyboardLayout::Latin), "0104");
 }
