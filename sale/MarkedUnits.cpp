@@ -48,6 +48,18 @@ bool MarkedUnits::Contains(const QString& markCode) const {
                        [&](const MarkedUnitRow& r) { return IsLive(r) && r.markCode == markCode; });
 }
 
+std::optional<std::size_t> MarkedUnits::FindUnit(const QString& gtin, const QString& serial,
+                                                 const QString& goodId) const {
+    const QString padded = gtin.rightJustified(14, QLatin1Char('0'));
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const MarkedUnitRow& r = m_rows[i];
+        if (IsLive(r) && (goodId.isEmpty() || r.goodId == goodId) && r.gtin == padded &&
+            r.serial.compare(serial, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return std::nullopt;
+}
+
 bool MarkedUnits::HasUnitWithSerial(const QString& goodId) const {
     return std::any_of(m_rows.begin(), m_rows.end(), [&](const MarkedUnitRow& r) {
         return IsLive(r) && r.goodId == goodId && !r.serial.isEmpty();

@@ -3,6 +3,7 @@
 #include "sale/ReceiptHooks.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace orkal::sale {
@@ -42,6 +43,10 @@ public:
     std::vector<MarkedUnitRow> Live() const;
     // Whether a unit with this code is in the receipt already.
     bool Contains(const QString& markCode) const;
+    // The live unit with this GTIN (compared padded to fourteen) and serial (letter case ignored),
+    // of the given good when one is named.
+    std::optional<std::size_t> FindUnit(const QString& gtin, const QString& serial,
+                                        const QString& goodId = {}) const;
     bool HasUnitWithSerial(const QString& goodId) const;
     // How many units a good has, counted as pieces (a part of a pack counts its numerator) or as
     // the sum of their weights and volumes.

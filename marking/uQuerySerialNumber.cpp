@@ -1,0 +1,103 @@
+#include "marking/uQuerySerialNumber.h"
+
+#include "marking/MarkScanInput.h"
+#include "marking/MarkTypes.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace orkal::marking {
+
+QPixmap DataMatrixPicture() {
+    constexpr int kModules = 14;
+    constexpr int kModule = 5;
+    QPixmap picture(kModules * kModule, kModules * kModule);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QRandomGenerator pattern(2106); // the same modules on every start
+    for (int y = 0; y < kModules; ++y) {
+        for (int x = 0; x < kModules; ++x) {
+            // The finder pattern: solid left and bottom edges, alternating top and right edges.
+            const bool solid = x == 0 || y == kModules - 1;
+            const bool clock = (y == 0 && x % 2 == 0) || (x == kModules - 1 && y % 2 == 1);
+            const bool data =
+                x > 0 && y > 0 && x < kModules - 1 && y < kModules - 1 && pattern.bounded(2) == 1;
+            if (solid || clock || data)
+                painter.fillRect(x * kModule, y * kModule, kModule, kModule, Qt::black);
+        }
+    }
+    return picture;
+}
+
+TfmQuerySerialNumber::TfmQuerySerialNumber(sale::MarkCodeScan& scan, const db::CatalogueRecord& good,
+                                           const QString& gtin, QWidget* parent)
+    : QDialog(parent), m_scan(scan), m_good(good) {
+    setObjectName("fmQuerySerialNumber");
+    setWindowTitle(kCaption);
+    setProperty("markType", good.markType);
+
+    auto* gtinCaption = new QLabel("Global Trade Item Number (GTIN):", this);
+    gtinCaption->setObjectName("Label2");
+    m_gtin = new QLabel(gtin, this);
+    m_gtin->setObjectName("lblGTIN");
+    QFont big = m_gtin->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    m_gtin->setFont(big);
+    auto* prompt = new QLabel(kPrompt, this);
+    prompt->setObjectName("StaticText1");
+    prompt->setWordWrap(true);
+    auto* picture = new QLabel(this);
+    picture->setObjectName("Image1");
+    picture->setPixmap(DataMatrixPicture());
+    picture->setFixedSize(70, 70);
+
+    // Kept for whoever reads the dialog; the compact layout does not show them.
+    auto* name = new QLabel(good.name, this);
+    name->setObjectName("lblGoodName");
+    name->setProperty("goodId", good.id);
+    name->hide();
+    auto* markType = new QLabel(QString::fromUtf8(MarkTypeDisplayName(good.markType).data(),
+                                                  qsizetype(MarkTypeDisplayName(good.markType).size())),
+                                this);
+    markType->setObjectName("lblMarkType");
+    markType->hide();
+    auto* price = new QLabel(good.price, this);
+    price->setObjectName("memPrice");
+    price->hide();
+
+    auto* cancel = new QPushButton("ОТМЕНА", this);
+    cancel->setObjectName("btnCancel");
+    cancel->setAutoDefault(false);
+    cancel->setFocusPolicy(Qt::NoFocus);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(gtinCaption, 0, 0, 1, 2);
+    grid->addWidget(m_gtin, 1, 0, 1, 2);
+    grid->addWidget(picture, 2, 0);
+    grid->addWidget(prompt, 2, 1);
+    grid->addWidget(cancel, 3, 0, 1, 2);
+    setFixedSize(420, 270);
+
+    m_input = new MarkScanInput(this);
+    connect(m_input, &MarkScanInput::Scanned, this, &TfmQuerySerialNumber::Handle);
+}
+
+void TfmQuerySerialNumber::Handle(const QString& scan) {
+    // A scan that ends while the last one is still being checked is not a unit of its own.
+    if (m_handling)
+        return;
+    m_handling = true;
+    m_lastOutcome = m_scan.FromDialog(m_good, m_gtin->text(), scan);
+    m_handling = false;
+    if (m_lastOutcome == sale::MarkCodeScan::Outcome::Accepted)
+        done(1);
+}
+
+} // namespace orkal::marking
