@@ -421,7 +421,11 @@ private:
                     m_summary.sampleWeightBarcode =
                         WithEanCheckDigit(m_summary.weightPrefix + QString::number(weightCode) + "01250");
             } else {
-                const QString ean = NextEan13();
+                QString ean = NextEan13();
+                if (c.markType == 13 && m_summary.sampleMarkedBarcode.isEmpty()) {
+                    ean = QString::fromLatin1(kDemoMarkCode).mid(3, 13);
+                    m_summary.sampleMarkedBarcode = ean;
+                }
                 barcodes.Execute({id, ean});
                 ++m_summary.barcodes;
                 if (m_summary.sampleBarcode.isEmpty() && c.markType == 0)

@@ -12,12 +12,18 @@ struct DemoOptions {
     std::uint32_t seed = 20261212; // the same seed gives the same catalogue (passwords aside)
 };
 
+// A public DataMatrix of a dairy product (its group separator written as "\x1d"): the demo shop's
+// first milk carries its GTIN, so the demo can sell a marked unit end to end.
+inline constexpr const char* kDemoMarkCode = "0104610053149777215d/wuU\x1d"
+                                             "93dGVz";
+
 struct DemoSummary {
     int groups = 0, goods = 0, barcodes = 0, weightGoods = 0, markedGoods = 0, counterparties = 0;
     QString adminName, adminPassword, cashierName, cashierPassword;
     QString weightPrefix;        // the weight-barcode prefix set for the demo
     QString sampleBarcode;       // an EAN-13 of a piece good
     QString sampleWeightBarcode; // a scale label: prefix, item code, weight 1.250 kg, check digit
+    QString sampleMarkedBarcode; // a marked milk whose barcode is the GTIN of kDemoMarkCode
 };
 
 // Fills a current, empty catalogue with a realistic demo shop: nested groups, goods with valid

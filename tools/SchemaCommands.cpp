@@ -51,6 +51,8 @@ int RunDemoCatalogue(ToolContext& ctx) {
                 << "Префикс весового штрихкода: " << Text(s.weightPrefix) << "\n"
                 << "Пример штрихкода: " << Text(s.sampleBarcode)
                 << ", весовой этикетки (1,250 кг): " << Text(s.sampleWeightBarcode) << "\n"
+                << "Маркированное молоко: штрихкод " << Text(s.sampleMarkedBarcode)
+                << ", его DataMatrix 0104610053149777215d/wuU93dGVz\n"
                 << "Пользователи (пароли показаны один раз, в базе хранятся только их хеши):\n"
                 << "  " << Text(s.adminName) << " (админ): " << Text(s.adminPassword) << "\n"
                 << "  " << Text(s.cashierName) << " (кассир): " << Text(s.cashierPassword) << "\n";

@@ -116,6 +116,13 @@ TEST(DemoCatalogue, RealisticShopWithValidCodes) {
                      {s.sampleBarcode})
                   .AsInt(),
               1);
+    // The marked milk is found by the GTIN of the demo DataMatrix, and by nothing else.
+    EXPECT_EQ(s.sampleMarkedBarcode, QString::fromLatin1(db::kDemoMarkCode).mid(3, 13));
+    EXPECT_EQ(db.One("SELECT COUNT(*) FROM GOODS_BARCODE B JOIN GOODS G ON G.GOOD_ID=B.GOOD_ID "
+                     "WHERE B.GOOD_BARCODE=? AND G.GOOD_MARKTYPE=13",
+                     {s.sampleMarkedBarcode})
+                  .AsInt(),
+              1);
 
     // A catalogue that has goods is never overwritten.
     EXPECT_THROW(db::FillDemoCatalogue(db.Set(), {10}), platform::DbError);
