@@ -4,34 +4,14 @@
 #include "sale/MarkedUnitRemoval.h"
 
 #include "sale/SaleCore.h"
+#include "support/RealMarkCodes.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace orkal::sale {
 namespace {
 
-// A code of the group from tests/data/marking/marking_codes.json that holds the fragment, as a
-// scanner types it; dairy and water codes come without group separators, as their layouts take them.
-QString RealCode(const QString& group, const QString& fragment) {
-    QFile file(qEnvironmentVariable("ORKAL_SOURCE_DIR") + "/tests/data/marking/marking_codes.json");
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
-        return {};
-    }
-    for (const QJsonValue& entry : QJsonDocument::fromJson(file.readAll()).array()) {
-        QString code = entry["code"].toString();
-        if (group == "dairy" || group == "water")
-            code.remove(QChar(0x1d));
-        if (entry["group"].toString() == group && code.contains(fragment))
-            return code;
-    }
-    ADD_FAILURE() << "no " << group.toStdString() << " code with " << fragment.toStdString();
-    return {};
-}
+using orkal::testing::RealMarkCode;
 
 MarkedUnitRow Unit(const char* good, const char* gtin, const char* serial, const char* code) {
     MarkedUnitRow r;
@@ -116,7 +96,7 @@ protected:
 TEST_F(MarkedUnitRemovalTest, AUnitSoldAsPartOfAPackLowersTheQuantityByItsNumerator) {
     MarkedUnitRemoval removal = Removal(kLightIndustry, "7");
     ASSERT_EQ(removal.Count(), 2);
-    const auto result = removal.TakeOut(RealCode("light_industry", "5t*NH>t:ngCfH"));
+    const auto result = removal.TakeOut(RealMarkCode("light_industry", "5t*NH>t:ngCfH"));
     EXPECT_EQ(result.outcome, MarkedUnitRemoval::Outcome::UnitRemoved);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(Cell("7", kColQuantity), "5") << "8 less the 3 of 3/20";
@@ -131,7 +111,7 @@ TEST_F(MarkedUnitRemovalTest, AUnitSoldAsPartOfAPackLowersTheQuantityByItsNumera
 
 TEST_F(MarkedUnitRemovalTest, AWholeUnitLowersTheQuantityByOne) {
     MarkedUnitRemoval removal = Removal(kWater, "8");
-    EXPECT_EQ(removal.TakeOut(RealCode("water", "51G'OclhkkPrJ")).outcome,
+    EXPECT_EQ(removal.TakeOut(RealMarkCode("water", "51G'OclhkkPrJ")).outcome,
               MarkedUnitRemoval::Outcome::UnitRemoved);
     EXPECT_EQ(Cell("8", kColQuantity), "1");
     EXPECT_EQ(Cell("8", kColSum), "60.00");
@@ -142,7 +122,7 @@ TEST_F(MarkedUnitRemovalTest, AWholeUnitLowersTheQuantityByOne) {
 TEST_F(MarkedUnitRemovalTest, AUnitSoldByTheKilogramLowersTheQuantityByItsWeight) {
     MarkedUnitRemoval removal = Removal(kDairy, "9");
     // The code's own weight element does not count: the weight the unit was sold with does.
-    const QString withWeight = RealCode("dairy", "5d/wuU93dGVz3103");
+    const QString withWeight = RealMarkCode("dairy", "5d/wuU93dGVz3103");
     ASSERT_TRUE(withWeight.endsWith("3103123456"));
     EXPECT_EQ(removal.TakeOut(withWeight).outcome, MarkedUnitRemoval::Outcome::UnitRemoved);
     EXPECT_EQ(Cell("9", kColQuantity), "1.125");
@@ -157,10 +137,10 @@ TEST_F(MarkedUnitRemovalTest, TheLastUnitDeletesThePositionAsTheDeleteCommandDoe
     receipt().SetPositionDiscountEnabled(false);
     receipt().RecalculateReceipt();
     MarkedUnitRemoval removal = Removal(kWater, "8");
-    ASSERT_EQ(removal.TakeOut(RealCode("water", "5GoNfWgdcBeVZ")).outcome,
+    ASSERT_EQ(removal.TakeOut(RealMarkCode("water", "5GoNfWgdcBeVZ")).outcome,
               MarkedUnitRemoval::Outcome::UnitRemoved);
     EXPECT_EQ(receipt().ReceiptDiscountKind(), "S") << "lowering a quantity keeps it";
-    const auto last = removal.TakeOut(RealCode("water", "51G'OclhkkPrJ"));
+    const auto last = removal.TakeOut(RealMarkCode("water", "51G'OclhkkPrJ"));
     EXPECT_EQ(last.outcome, MarkedUnitRemoval::Outcome::PositionDeleted);
     EXPECT_EQ(last.error, "");
     EXPECT_EQ(removal.Count(), 0);
@@ -178,7 +158,7 @@ TEST_F(MarkedUnitRemovalTest, TheOnlyPositionLeavesAnEmptyReceipt) {
     Position("8", "Вода питьевая", "P", "60.00", "1", kWater, "0");
     units().Append(Unit("8", "04653820923088", "5GoNfWgdcBeVZ", "water-1"));
     MarkedUnitRemoval removal = Removal(kWater, "8");
-    EXPECT_EQ(removal.TakeOut(RealCode("water", "5GoNfWgdcBeVZ")).outcome,
+    EXPECT_EQ(removal.TakeOut(RealMarkCode("water", "5GoNfWgdcBeVZ")).outcome,
               MarkedUnitRemoval::Outcome::PositionDeleted);
     EXPECT_FALSE(receipt().HasPositions());
     EXPECT_EQ(receipt().RowCount(), 2) << "header and one empty row";
@@ -187,7 +167,7 @@ TEST_F(MarkedUnitRemovalTest, TheOnlyPositionLeavesAnEmptyReceipt) {
 }
 
 TEST_F(MarkedUnitRemovalTest, SerialsAreMatchedWithoutRegardToLetterCase) {
-    QString code = RealCode("light_industry", "5YCQ?cX3bNsD<");
+    QString code = RealMarkCode("light_industry", "5YCQ?cX3bNsD<");
     const qsizetype serial = code.indexOf("5YCQ?cX3bNsD<");
     for (qsizetype i = serial; i < serial + 13; ++i)
         code[i] = code[i].isUpper() ? code[i].toLower() : code[i].toUpper();
@@ -216,18 +196,18 @@ TEST_F(MarkedUnitRemovalTest, AScanThatTakesNoUnitOutChangesNothing) {
         QString error;
     };
     const Case cases[] = {
-        {"a pack that is not in the receipt", kDairy, "9", RealCode("dairy", "5LnOjv"),
+        {"a pack that is not in the receipt", kDairy, "9", RealMarkCode("dairy", "5LnOjv"),
          MarkedUnitRemoval::kSerialAbsent},
-        {"the pack of another good", kDairy, "9", RealCode("dairy", "5'W9Um"),
+        {"the pack of another good", kDairy, "9", RealMarkCode("dairy", "5'W9Um"),
          MarkedUnitRemoval::kSerialAbsent},
-        {"a dairy code on clothes", kLightIndustry, "7", RealCode("dairy", "56BelF"), clothesFormat},
+        {"a dairy code on clothes", kLightIndustry, "7", RealMarkCode("dairy", "56BelF"), clothesFormat},
         {"nothing scanned", kLightIndustry, "7", "", clothesFormat},
         {"only blanks", kLightIndustry, "7", " \t ", clothesFormat},
-        {"a code cut short", kWater, "8", RealCode("water", "5GoNfWgdcBeVZ").chopped(1),
+        {"a code cut short", kWater, "8", RealMarkCode("water", "5GoNfWgdcBeVZ").chopped(1),
          " Считанный штрихкод не соответствует     \r\n формату для типа маркировки     \r\n"
          " '[M] Упакованная вода'     "},
         {"a part with a negative numerator", kLightIndustry, "7",
-         RealCode("light_industry_or_shoes", "AgqLybqxM9MbR"), MarkedUnitRemoval::kBadNumerator},
+         RealMarkCode("light_industry_or_shoes", "AgqLybqxM9MbR"), MarkedUnitRemoval::kBadNumerator},
     };
     const std::vector<MarkedUnitRow> unitsBefore = units().Rows();
     std::vector<QString> quantitiesBefore;
@@ -251,7 +231,7 @@ TEST_F(MarkedUnitRemovalTest, AScanThatTakesNoUnitOutChangesNothing) {
 TEST_F(MarkedUnitRemovalTest, ACountBelowZeroIsReportedAfterTheUnitWent) {
     // The dialog was opened with no units counted although the good has one.
     MarkedUnitRemoval removal(receipt(), units(), kDairy, "12", 0);
-    const auto result = removal.TakeOut(RealCode("dairy", "5'W9Um"));
+    const auto result = removal.TakeOut(RealMarkCode("dairy", "5'W9Um"));
     EXPECT_EQ(result.outcome, MarkedUnitRemoval::Outcome::BadCount);
     EXPECT_EQ(result.error, " В работе программы произошел сбой:     \r\n"
                             " 'некорректное количество маркированного товара'.     ");
