@@ -2,37 +2,14 @@
 
 #include "marking/MarkScanInput.h"
 #include "marking/MarkTypes.h"
+#include "marking/ScanPicture.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QVBoxLayout>
 
 namespace orkal::marking {
-
-QPixmap DataMatrixPicture() {
-    constexpr int kModules = 14;
-    constexpr int kModule = 5;
-    QPixmap picture(kModules * kModule, kModules * kModule);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    QRandomGenerator pattern(2106); // the same modules on every start
-    for (int y = 0; y < kModules; ++y) {
-        for (int x = 0; x < kModules; ++x) {
-            // The finder pattern: solid left and bottom edges, alternating top and right edges.
-            const bool solid = x == 0 || y == kModules - 1;
-            const bool clock = (y == 0 && x % 2 == 0) || (x == kModules - 1 && y % 2 == 1);
-            const bool data =
-                x > 0 && y > 0 && x < kModules - 1 && y < kModules - 1 && pattern.bounded(2) == 1;
-            if (solid || clock || data)
-                painter.fillRect(x * kModule, y * kModule, kModule, kModule, Qt::black);
-        }
-    }
-    return picture;
-}
 
 TfmQuerySerialNumber::TfmQuerySerialNumber(sale::MarkCodeScan& scan, const db::CatalogueRecord& good,
                                            const QString& gtin, QWidget* parent)
@@ -54,7 +31,7 @@ TfmQuerySerialNumber::TfmQuerySerialNumber(sale::MarkCodeScan& scan, const db::C
     prompt->setWordWrap(true);
     auto* picture = new QLabel(this);
     picture->setObjectName("Image1");
-    picture->setPixmap(DataMatrixPicture());
+    picture->setPixmap(ScanPromptPicture());
     picture->setFixedSize(70, 70);
 
     // Kept for whoever reads the dialog; the compact layout does not show them.

@@ -40,7 +40,4 @@ private:
     sale::MarkCodeScan::Outcome m_lastOutcome = sale::MarkCodeScan::Outcome::Ignored;
 };
 
-// The 70 by 70 picture beside the scan prompts: a DataMatrix symbol.
-QPixmap DataMatrixPicture();
-
 } // namespace orkal::marking

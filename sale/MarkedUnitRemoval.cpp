@@ -34,8 +34,8 @@ MarkedUnitRemoval::MarkedUnitRemoval(ReceiptModel& receipt, MarkedUnits& units, 
     : m_receipt(receipt), m_units(units), m_markType(markType), m_goodId(goodId), m_count(unitRows) {}
 
 QString MarkedUnitRemoval::FormatError(int markType) {
-    return " Считанный штрихкод не соответствует     \r\n формату для типа маркировки     \r\n '" +
-           QString::fromUtf8(marking::MarkTypeDisplayName(markType)) + "'     ";
+    return "Считанный штрихкод не соответствует\r\nформату для типа маркировки\r\n'" +
+           QString::fromUtf8(marking::MarkTypeDisplayName(markType)) + "'";
 }
 
 int MarkedUnitRemoval::PositionRow() const {

@@ -13,12 +13,12 @@ namespace orkal::sale {
 // by what the unit had added. The last unit takes the whole position with it.
 class MarkedUnitRemoval {
 public:
-    static constexpr const char* kSerialAbsent = " Такой серийный номер в чеке отсутствует.     ";
-    static constexpr const char* kBadNumerator = " В работе программы произошел сбой:     \r\n"
-                                                 " некорректное значение реквизита     \r\n"
-                                                 " 'дробное количество маркированного товара'.     ";
-    static constexpr const char* kBadCount = " В работе программы произошел сбой:     \r\n"
-                                             " 'некорректное количество маркированного товара'.     ";
+    static constexpr const char* kSerialAbsent = "Такой серийный номер в чеке отсутствует.";
+    static constexpr const char* kBadNumerator = "В работе программы произошел сбой:\r\n"
+                                                 "некорректное значение реквизита\r\n"
+                                                 "'дробное количество маркированного товара'.";
+    static constexpr const char* kBadCount = "В работе программы произошел сбой:\r\n"
+                                             "'некорректное количество маркированного товара'.";
 
     enum class Outcome {
         Refused,         // an error to show; nothing changed, the next scan may follow

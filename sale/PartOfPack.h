@@ -11,16 +11,14 @@ namespace orkal::sale {
 struct PartOfPack {
     static constexpr int kMaxDigits = 6;
 
-    static constexpr const char* kSoldMissing = " Не указано продаваемое количество.     ";
-    static constexpr const char* kSoldInvalid =
-        " Некорректное значение в поле 'Продать'.     \r\n"
-        " Допустимое значение - целое число в диапазоне 1...999999.     ";
-    static constexpr const char* kTotalMissing = " Не указано значение 'Всего в упаковке'.     ";
-    static constexpr const char* kTotalInvalid =
-        " Некорректное значение в поле 'Всего в упаковке'.     \r\n"
-        " Допустимое значение - целое число в диапазоне 1...999999.     ";
-    static constexpr const char* kSoldAboveTotal = " Значение в поле 'Продать' не может быть больше     \r\n"
-                                                   " значения в поле 'Всего в упаковке'.     ";
+    static constexpr const char* kSoldMissing = "Не указано продаваемое количество.";
+    static constexpr const char* kSoldInvalid = "Некорректное значение в поле 'Продать'.\r\n"
+                                                "Допустимое значение - целое число в диапазоне 1...999999.";
+    static constexpr const char* kTotalMissing = "Не указано значение 'Всего в упаковке'.";
+    static constexpr const char* kTotalInvalid = "Некорректное значение в поле 'Всего в упаковке'.\r\n"
+                                                 "Допустимое значение - целое число в диапазоне 1...999999.";
+    static constexpr const char* kSoldAboveTotal = "Значение в поле 'Продать' не может быть больше\r\n"
+                                                   "значения в поле 'Всего в упаковке'.";
 
     // What OK decides: the part to sell (cleared when the whole pack goes), or the error to show
     // while the dialog stays open.

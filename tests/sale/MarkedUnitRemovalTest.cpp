@@ -185,9 +185,9 @@ TEST_F(MarkedUnitRemovalTest, AScanThatTakesNoUnitOutChangesNothing) {
     broken.numerator = "-1";
     broken.denominator = "20";
     units().Append(broken);
-    const QString clothesFormat = " Считанный штрихкод не соответствует     \r\n"
-                                  " формату для типа маркировки     \r\n"
-                                  " '[M] Товары легкой промышленности'     ";
+    const QString clothesFormat = "Считанный штрихкод не соответствует\r\n"
+                                  "формату для типа маркировки\r\n"
+                                  "'[M] Товары легкой промышленности'";
     struct Case {
         const char* what;
         int markType;
@@ -204,8 +204,8 @@ TEST_F(MarkedUnitRemovalTest, AScanThatTakesNoUnitOutChangesNothing) {
         {"nothing scanned", kLightIndustry, "7", "", clothesFormat},
         {"only blanks", kLightIndustry, "7", " \t ", clothesFormat},
         {"a code cut short", kWater, "8", RealMarkCode("water", "5GoNfWgdcBeVZ").chopped(1),
-         " Считанный штрихкод не соответствует     \r\n формату для типа маркировки     \r\n"
-         " '[M] Упакованная вода'     "},
+         "Считанный штрихкод не соответствует\r\nформату для типа маркировки\r\n"
+         "'[M] Упакованная вода'"},
         {"a part with a negative numerator", kLightIndustry, "7",
          RealMarkCode("light_industry_or_shoes", "AgqLybqxM9MbR"), MarkedUnitRemoval::kBadNumerator},
     };
@@ -233,8 +233,8 @@ TEST_F(MarkedUnitRemovalTest, ACountBelowZeroIsReportedAfterTheUnitWent) {
     MarkedUnitRemoval removal(receipt(), units(), kDairy, "12", 0);
     const auto result = removal.TakeOut(RealMarkCode("dairy", "5'W9Um"));
     EXPECT_EQ(result.outcome, MarkedUnitRemoval::Outcome::BadCount);
-    EXPECT_EQ(result.error, " В работе программы произошел сбой:     \r\n"
-                            " 'некорректное количество маркированного товара'.     ");
+    EXPECT_EQ(result.error, "В работе программы произошел сбой:\r\n"
+                            "'некорректное количество маркированного товара'.");
     EXPECT_EQ(removal.Count(), -1);
     EXPECT_EQ(Cell("12", kColQuantity), "0") << "the position stays";
     EXPECT_EQ(units().SummaryOf("12").unitRows, 0);

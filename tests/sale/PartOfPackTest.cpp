@@ -55,11 +55,10 @@ TEST(PartOfPack, ConfirmChecksTheFieldsInOrderAndSellsAPartOrTheWholePack) {
 }
 
 TEST(PartOfPack, MessagesReadAsTheCashierSeesThem) {
-    EXPECT_EQ(QString(PartOfPack::kSoldInvalid),
-              " Некорректное значение в поле 'Продать'.     \r\n"
-              " Допустимое значение - целое число в диапазоне 1...999999.     ");
-    EXPECT_EQ(QString(PartOfPack::kSoldAboveTotal), " Значение в поле 'Продать' не может быть больше     \r\n"
-                                                    " значения в поле 'Всего в упаковке'.     ");
+    EXPECT_EQ(QString(PartOfPack::kSoldInvalid), "Некорректное значение в поле 'Продать'.\r\n"
+                                                 "Допустимое значение - целое число в диапазоне 1...999999.");
+    EXPECT_EQ(QString(PartOfPack::kSoldAboveTotal), "Значение в поле 'Продать' не может быть больше\r\n"
+                                                    "значения в поле 'Всего в упаковке'.");
 }
 
 TEST(PartOfPack, TotalStartsWithAPositivePackCountOfAtMostSixDigits) {
