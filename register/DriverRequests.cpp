@@ -125,6 +125,30 @@ QString AcceptMarkingCode(const QString& key) {
     return KeyOnly(key, "AcceptMarkingCode");
 }
 
+QString RejectMarkingCode(const QString& key) {
+    return KeyOnly(key, "RejectMarkingCode");
+}
+
+QString CheckMarkingCode(const QString& key, const QString& formattedCode, int plannedStatus,
+                         const MarkedQuantity& q) {
+    Request r = Begin(key, "CheckMarkingCode");
+    r["mc"] = formattedCode.toUtf8().toBase64().toStdString();
+    r["plannedStatus"] = plannedStatus;
+    if (q.unit == 0) {
+        r["qty"] = 10000;
+        r["measureUnit"] = 0;
+        r["processingMode"] = 0;
+        if (q.numerator > 0) {
+            r["part"] = Request{{"numerator", q.numerator}, {"denominator", q.denominator}};
+        }
+    } else if (q.unit == 11 || q.unit == 41) {
+        r["qty"] = Scaled(q.weight, 10000);
+        r["measureUnit"] = q.unit;
+        r["processingMode"] = 0;
+    }
+    return Write(r);
+}
+
 QString OpenCheck(const QString& key, const FiscalReceiptHeader& h) {
     Request r = Begin(key, "OpenCheck");
     r["checkType"] = CheckTypeCode(h.operationType).value_or(0);

@@ -30,6 +30,19 @@ QString CloseShift(const QString& key, const QString& cashierName, const QString
 QString PrintXReport(const QString& key); // "PrintReport" with "reportCode": 1
 QString GetMarkingCodeCheckResult(const QString& key);
 QString AcceptMarkingCode(const QString& key);
+QString RejectMarkingCode(const QString& key);
+
+// How much of a marked good a code stands for, as the check of the code describes it.
+struct MarkedQuantity {
+    int unit = 0;      // 0 pieces, 11 kilogram, 41 litre; other codes add no quantity keys
+    QString weight;    // kilograms or litres, decimal with a point, for 11 and 41
+    int numerator = 0; // part of a pack ("part") when above 0
+    int denominator = 0;
+};
+// "mc" is the Base64 (standard alphabet, "=" padding) of the formatted code, group separators
+// included; then "plannedStatus" and the quantity keys of the unit.
+QString CheckMarkingCode(const QString& key, const QString& formattedCode, int plannedStatus,
+                         const MarkedQuantity& quantity);
 
 // The fiscal receipt. The header's operation type and taxation system must have codes
 // (CheckTypeCode, TaxSystemCode); callers refuse the receipt before otherwise.

@@ -128,6 +128,21 @@ QString SendPreparedFull(DriverLink& link, LinkState& state, const QString& requ
     return ExchangeAlone(link, state, request);
 }
 
+QString AcceptMarkCode(DriverLink& link, const QString& key) {
+    const QString answer = link.ExchangeOnNewConnection(request::AcceptMarkingCode(key));
+    link.Drop();
+    return answer;
+}
+
+QString RejectMarkCode(DriverLink& link, const QString& key) {
+    QString answer = QStringLiteral("{\"result\": %1}").arg(kRejectNotAnswered);
+    const QString read = link.ExchangeOnNewConnection(request::RejectMarkingCode(key));
+    link.Drop();
+    if (!read.trimmed().isEmpty())
+        answer = read;
+    return answer;
+}
+
 std::optional<int> AnswerResult(const QString& answer) {
     bool ok = false;
     const int result = GetJsonValue("result", answer).toInt(&ok);

@@ -53,6 +53,12 @@ QString SendResetCheck(DriverLink& link, LinkState& state, const QString& key);
 QString SendPrepared(DriverLink& link, LinkState& state, const QString& request);     // "description"
 QString SendPreparedFull(DriverLink& link, LinkState& state, const QString& request); // whole answer
 
+// The marking-code check's last word to the driver, each one exchange on a new connection, dropped
+// after; the whole answer. RejectMarkCode answers {"result": -999} when the driver's answer is empty.
+QString AcceptMarkCode(DriverLink& link, const QString& key);
+QString RejectMarkCode(DriverLink& link, const QString& key);
+inline constexpr int kRejectNotAnswered = -999;
+
 // "result" of an answer as an integer; nullopt when missing or not an integer.
 std::optional<int> AnswerResult(const QString& answer);
 // "dateTime" of "GetCommonInfo" ("yyyy-mm-ddThh:nn:ss"); invalid when unreadable.

@@ -92,35 +92,31 @@ void OpenSessionWorker::run() {
         Qt::QueuedConnection);
 }
 
-namespace {
-
 // The end handler runs in the main thread (the flag lives there), after anything the worker
 // queued before it ended; then the worker is freed.
-void Launch(QThread* worker, platform::WaitFlag& finished) {
+void LaunchWorker(QThread* worker, platform::WaitFlag& finished) {
     QObject::connect(worker, &QThread::finished, &finished, [&finished] { finished.Set(); });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }
 
-} // namespace
-
 void StartSessionHoldWorker(SessionFlags& flags, const QString& sessionKey, const WorkerOptions& options) {
     flags.holdFinished.Clear();
     flags.holdStopRequest.Clear();
-    Launch(new SessionHoldWorker(flags, sessionKey, options), flags.holdFinished);
+    LaunchWorker(new SessionHoldWorker(flags, sessionKey, options), flags.holdFinished);
 }
 
 void StartResultPollWorker(SessionFlags& flags, const QString& sessionKey, const WorkerOptions& options) {
     flags.checkWorkerFinished.Clear();
     flags.checkWorkerStop.Clear();
-    Launch(new ResultPollWorker(flags, sessionKey, options), flags.checkWorkerFinished);
+    LaunchWorker(new ResultPollWorker(flags, sessionKey, options), flags.checkWorkerFinished);
 }
 
 void StartOpenSessionWorker(LinkState& state, SessionFlags& flags, const request::DriverLogOption& log,
                             const WorkerOptions& options) {
     flags.checkWorkerFinished.Clear();
     flags.checkWorkerStop.Clear();
-    Launch(new OpenSessionWorker(state, flags, log, options), flags.checkWorkerFinished);
+    LaunchWorker(new OpenSessionWorker(state, flags, log, options), flags.checkWorkerFinished);
 }
 
 bool StopResultPollWorker(SessionFlags& flags) {

@@ -38,6 +38,8 @@ struct SessionFlags {
     platform::WaitFlag holdFinished;
     StopRequest checkWorkerStop;
     platform::WaitFlag checkWorkerFinished;
+    // "ОСТАНОВИТЬ" of the marking-code check's progress window: the online check is to be given up.
+    StopRequest checkStopPressed;
 };
 
 // How the workers talk to the driver. The pauses keep a held session alive without flooding the
@@ -46,6 +48,9 @@ struct WorkerOptions {
     DriverEndpoint endpoint;
     int holdIntervalMs = 1000;
     int pollIntervalMs = 200;
+    // Between the rounds of the marking-code check's wait for the marking system: short, since the
+    // cashier waits for it, but not zero, so that the driver is not flooded.
+    int checkPollIntervalMs = 10;
 };
 
 // Keeps a session alive after a code was accepted: drop, connect, "AcceptMarkingCode", pause, until
@@ -98,6 +103,10 @@ private:
     const request::DriverLogOption m_log;
     const WorkerOptions m_options;
 };
+
+// Runs a worker that frees itself at its end; `finished` is set in the main thread once it has
+// ended, after everything it queued to the main thread before.
+void LaunchWorker(QThread* worker, platform::WaitFlag& finished);
 
 // Starting the workers (main thread): the starter clears the worker's flags, the worker gets its
 // own copies of the key and the options, and frees itself at its end.

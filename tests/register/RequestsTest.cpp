@@ -51,6 +51,7 @@ TEST_F(RequestsTest, EveryCommandArrivesWithItsKeysInOrderAndTheDriverTakesIt) {
          {{"sessionKey", k}, {"command", "GetMarkingCodeCheckResult"}},
          std::nullopt},
         {rq::AcceptMarkingCode(key), {{"sessionKey", k}, {"command", "AcceptMarkingCode"}}, std::nullopt},
+        {rq::RejectMarkingCode(key), {{"sessionKey", k}, {"command", "RejectMarkingCode"}}, std::nullopt},
         {rq::CloseShift(key, cashier, ""),
          {{"sessionKey", k}, {"command", "CloseShift"}, {"cashierInfo", {{"cashierName", "Зайцева Н.В."}}}},
          0},
