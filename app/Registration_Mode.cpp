@@ -11,6 +11,7 @@
 #include "app/SalesScreenAdding.h"
 #include "app/SalesScreenCheckout.h"
 #include "app/SalesScreenCommands.h"
+#include "app/SalesScreenMarking.h"
 #include "app/SalesScreenRegister.h"
 #include "app/uLockedMessage.h"
 #include "db/GoodsNameIndex.h"
@@ -112,6 +113,13 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     addingEnv.askVatRate = [this] { return admin::AskVatRate(this); };
     addingEnv.askRecipe = [this] { return m_recipePrompt->Ask(this); };
     m_adding = new SalesScreenAdding(m_view, m_core, addingEnv, this);
+    SalesScreenMarking::Environment markingEnv;
+    markingEnv.registerCore = m_env.registerCore;
+    markingEnv.logOption = [this] { return m_register->LogOption(); };
+    markingEnv.restoreMarkingStatus = [this] { ShowPermissiveModeState(); };
+    markingEnv.blockSettling = [this] { m_checkout->BlockSettling(); };
+    m_marking = new SalesScreenMarking(m_core, markingEnv, this);
+    m_adding->SetMarkedGoodEntry(&m_marking->Entry());
     m_commands = new SalesScreenCommands(m_view, this, m_core, *m_receipt, [this] {
         return m_env.dataModule && m_env.dataModule->IsConnected();
     });

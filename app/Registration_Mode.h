@@ -35,6 +35,7 @@ class SalesScreenRegister;
 class SalesScreenAdding;
 class SalesScreenCommands;
 class SalesScreenCheckout;
+class SalesScreenMarking;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
@@ -138,6 +139,7 @@ private:
     SalesScreenAdding* m_adding = nullptr;               // a child of the window
     SalesScreenCommands* m_commands = nullptr;           // a child of the window
     SalesScreenCheckout* m_checkout = nullptr;           // a child of the window
+    SalesScreenMarking* m_marking = nullptr;             // a child of the window
     std::unique_ptr<admin::RecipePrompt> m_recipePrompt; // keeps the last answer between goods
     bool m_firstShowDone = false;
 };

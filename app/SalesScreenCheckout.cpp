@@ -49,6 +49,11 @@ QString SalesScreenCheckout::Option(const char* name) const {
     return m_env.dataModule ? ReadOption(*m_env.dataModule, name) : db::OptionDefault(name);
 }
 
+void SalesScreenCheckout::BlockSettling() {
+    m_settlingBlocked = true;
+    m_view.btnCloseCheck->setEnabled(false);
+}
+
 void SalesScreenCheckout::Settle() {
     if (m_settlingBlocked || m_core.state.IsWorkplaceLocked())
         return;
@@ -119,10 +124,8 @@ kkt::AfterPrinting SalesScreenCheckout::PrintAndRecord(const kkt::FiscalReceiptH
     receipt.printed = m_env.print(header, m_positions, kkt::PaymentOf(summary));
     const kkt::PrintedReceipt& printed = receipt.printed;
     kkt::AfterPrinting after = kkt::StateAfterPrinting(printed, m_positions);
-    if (after.disableSettling) {
-        m_settlingBlocked = true;
-        m_view.btnCloseCheck->setEnabled(false);
-    }
+    if (after.disableSettling)
+        BlockSettling();
     switch (printed.outcome) {
     case kkt::PrintedReceipt::Outcome::Printed:
         if (const QString failed = m_journal.MarkPrinted(entry, receipt); !failed.isEmpty())

@@ -53,6 +53,8 @@ public:
     const kkt::PendingReceipts& Journal() const { return m_journal; }
     // A receipt with marked goods failed at closing: "РАСЧЕТ" stays off until the program restarts.
     bool SettlingBlocked() const { return m_settlingBlocked; }
+    // The same after a marking check lost the session that held the receipt's accepted codes.
+    void BlockSettling();
     // The fiscal positions of the last "РАСЧЕТ"; empty after the screen was reset.
     const kkt::FiscalPositions& Positions() const { return m_positions; }
 

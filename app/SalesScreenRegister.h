@@ -51,9 +51,11 @@ public:
                                      const kkt::FiscalPositions& positions,
                                      const kkt::FiscalPayment& payment);
 
+    // Whether the driver writes its log, and where.
+    kkt::request::DriverLogOption LogOption() const;
+
 private:
     QString Option(const char* name) const;
-    kkt::request::DriverLogOption LogOption() const;
     void SetStartMenusEnabled(bool enabled);
     template <class Operation> void RunShiftOperation(Operation&& operation);
 

@@ -12,9 +12,9 @@ namespace {
 
 using shared::GetJsonValue;
 
-// The lines of a box, joined as the register's other texts are.
+// The lines of a box, one under the other.
 QString Lines(const QStringList& lines) {
-    return lines.join(QStringLiteral("     \r\n"));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool IsTrue(const QString& text) {
@@ -231,11 +231,13 @@ private:
             Reject();
     }
 
-    // A question while a hold worker keeps the session alive; the worker has ended when this returns.
+    // A question while a worker keeps the session alive; the worker has ended when this returns.
+    // The hold worker keeps a session alive by accepting, which would accept the very code the
+    // cashier may still decline: asking for the verdict keeps it alive and decides nothing.
     bool AskHolding(const QString& question) {
-        StartSessionHoldWorker(m_flags, m_state.sessionKey, m_options);
+        StartResultPollWorker(m_flags, m_state.sessionKey, m_options);
         const bool yes = m_screen.AskToSell(question);
-        TakeOverHeldSession(m_flags);
+        StopResultPollWorker(m_flags);
         return yes;
     }
 

@@ -38,41 +38,36 @@ MarkCheckTimings Timings(int onlineDeadlineMs) {
 }
 
 // The texts the cashier reads.
-const QString kNoConnection = "Похоже, нет соединения с ККТ.     \r\nПроверка кода маркировки невозможна.";
-const QString kUnidentified =
-    "При выполнении команды 'Проверка КМ'     \r\nвозникла неопознанная ошибка.     "
-    "\r\nПерезапустите программу и продолжите работу.";
+const QString kNoConnection = "Похоже, нет соединения с ККТ.\r\nПроверка кода маркировки невозможна.";
+const QString kUnidentified = "При выполнении команды 'Проверка КМ'\r\nвозникла неопознанная ошибка."
+                              "\r\nПерезапустите программу и продолжите работу.";
 const QString kStopped = "Процедура проверки КМ в ИСМ прервана пользователем.";
 const QString kInvalidInStorage =
-    "Код маркировки проверен в ФН.     \r\nРезультат отрицательный.     \r\nПокупатель согласен приобрести "
+    "Код маркировки проверен в ФН.\r\nРезультат отрицательный.\r\nПокупатель согласен приобрести "
     "этот товар?";
-const QString kNoKeys =
-    "Код маркировки не может быть проверен в ФН.     \r\nПричина: в ФН отсутствуют ключи для "
-    "проверки данного КМ.     \r\nПокупатель согласен приобрести этот товар?";
+const QString kNoKeys = "Код маркировки не может быть проверен в ФН.\r\nПричина: в ФН отсутствуют ключи для "
+                        "проверки данного КМ.\r\nПокупатель согласен приобрести этот товар?";
 const QString kNoIdentifiers =
-    "Проверка кода маркировки в ФН невозможна.     \r\nПричина:     \r\nв КМ отсутствуют идентификаторы GS1 "
-    "(91) и/или (92).     \r\nПокупатель согласен приобрести этот товар?";
-const QString kOtherReasons = "Проверка кода маркировки в ФН невозможна.     \r\nОтвет драйвера ККТ:     "
-                              "\r\n'проверка невозможна по иным причинам' .     \r\nПокупатель согласен "
+    "Проверка кода маркировки в ФН невозможна.\r\nПричина:\r\nв КМ отсутствуют идентификаторы GS1 "
+    "(91) и/или (92).\r\nПокупатель согласен приобрести этот товар?";
+const QString kOtherReasons = "Проверка кода маркировки в ФН невозможна.\r\nОтвет драйвера ККТ:"
+                              "\r\n'проверка невозможна по иным причинам' .\r\nПокупатель согласен "
                               "приобрести это товар?";
 const QString kOddCheckResult =
-    "В драйвере ККТ INECRMAN произошел какой-то сбой.     \r\nНекорректное значение "
-    "ключа 'checkResult'     \r\nв ответе на команду CheckMarkingCode ('Проверка КМ').";
-const QString kWaitForVerdict = "Код маркировки проверен в ФН.     \r\nРезультат отрицательный.     "
+    "В драйвере ККТ INECRMAN произошел какой-то сбой.\r\nНекорректное значение "
+    "ключа 'checkResult'\r\nв ответе на команду CheckMarkingCode ('Проверка КМ').";
+const QString kWaitForVerdict = "Код маркировки проверен в ФН.\r\nРезультат отрицательный."
                                 "\r\nДождаться результата проверки КМ в ИСМ?";
-const QString kVerdict5 = "Проверка КМ в ИСМ выполнена.     \r\nРезультат проверки КМ - отрицательный.     "
-                          "\r\nСтатус товара некорректный.     \r\nБудем продавать этот товар?";
-const QString kVerdict1 = "Код маркировки проверен в ИСМ.     \r\nРезультат проверки - отрицательный.     "
-                          "\r\nСтатус товара не проверен.     \r\nПокупатель согласен приобрести этот товар?";
-const QString kVerdict0 =
-    "Результат проверки кода маркировки:     \r\n- код проверки КМ не проверен     \r\n- "
-    "статус товара не проверен     \r\nПокупатель согласен приобрести этот товар?";
-const QString kVerdict7 =
-    "Результат проверки кода маркировки в ИСМ     \r\nимеет какое-то странное значение     "
-    "\r\n(тег 2106 = 7).     \r\nБудем продавать этот товар?";
-const QString kVerdictFailed =
-    "Проверка КМ в ИСМ не удалась.     \r\nОтвет драйвера ККТ:     \r\nКод ошибки 402 "
-    "Сервис ИСМ недоступен     \r\nБудем продавать этот товар?";
+const QString kVerdict5 = "Проверка КМ в ИСМ выполнена.\r\nРезультат проверки КМ - отрицательный."
+                          "\r\nСтатус товара некорректный.\r\nБудем продавать этот товар?";
+const QString kVerdict1 = "Код маркировки проверен в ИСМ.\r\nРезультат проверки - отрицательный."
+                          "\r\nСтатус товара не проверен.\r\nПокупатель согласен приобрести этот товар?";
+const QString kVerdict0 = "Результат проверки кода маркировки:\r\n- код проверки КМ не проверен\r\n- "
+                          "статус товара не проверен\r\nПокупатель согласен приобрести этот товар?";
+const QString kVerdict7 = "Результат проверки кода маркировки в ИСМ\r\nимеет какое-то странное значение"
+                          "\r\n(тег 2106 = 7).\r\nБудем продавать этот товар?";
+const QString kVerdictFailed = "Проверка КМ в ИСМ не удалась.\r\nОтвет драйвера ККТ:\r\nКод ошибки 402 "
+                               "Сервис ИСМ недоступен\r\nБудем продавать этот товар?";
 
 const QString kOpening = "progress:Открываю соединение с ККТ...";
 const QString kChecking = "progress:Выполняю проверку КМ. Ждите...";
@@ -256,11 +251,10 @@ TEST_F(MarkCheckTest, PlannedStatusAndQuantityReachTheDriverByOperationAndUnit) 
 
 TEST_F(MarkCheckTest, ExpenseAndUnknownOperationTypesNeverReachTheDriver) {
     Start();
-    const QString expense =
-        "Для признаков расчета 'РАСХОД' и 'ВОЗВРАТ РАСХОДА'     \r\nоперации с маркированным "
-        "товаром НЕ ПОДДЕРЖИВАЮТСЯ!";
+    const QString expense = "Для признаков расчета 'РАСХОД' и 'ВОЗВРАТ РАСХОДА'\r\nоперации с маркированным "
+                            "товаром НЕ ПОДДЕРЖИВАЮТСЯ!";
     const QString unknown =
-        "Сбой программы: неизвестный признак расчета.     \r\nПерезапустите программу и продолжите работу.";
+        "Сбой программы: неизвестный признак расчета.\r\nПерезапустите программу и продолжите работу.";
     const std::pair<int, QString> cases[] = {{3, expense}, {4, expense}, {0, unknown}, {5, unknown}};
     for (const auto& [type, text] : cases) {
         SCOPED_TRACE(type);
@@ -283,13 +277,11 @@ TEST_F(MarkCheckTest, AnotherUnitSendsNoQuantityAndTheDriversRefusalEndsTheSessi
                                   {"plannedStatus", 0}}));
     const QStringList errors = screen.Of("error");
     ASSERT_EQ(errors.size(), 1) << Shown();
-    EXPECT_TRUE(
-        errors[0].startsWith("При проверке кода маркировки произошла ошибка.     \r\nОтвет драйвера ККТ:     "
-                             "\r\nКод ошибки "))
+    EXPECT_TRUE(errors[0].startsWith("При проверке кода маркировки произошла ошибка.\r\nОтвет драйвера ККТ:"
+                                     "\r\nКод ошибки "))
         << errors[0].toStdString();
-    EXPECT_TRUE(
-        errors[0].endsWith("'     \r\nФормирование и печать чека невозможны!     \r\nУстраните проблему, "
-                           "перезапустите программу и продолжите работу."));
+    EXPECT_TRUE(errors[0].endsWith("'\r\nФормирование и печать чека невозможны!\r\nУстраните проблему, "
+                                   "перезапустите программу и продолжите работу."));
     EXPECT_TRUE(screen.events.contains("disableSettling"));
     EXPECT_TRUE(PortIsFree());
 }
@@ -376,7 +368,7 @@ TEST_F(MarkVerdicts, OfflineTheFiscalStorageDecidesAndTheCashierWhereItCannot) {
          false,
          0,
          true,
-         kOddCheckResult + "     \r\nЭтот КМ не будет добавлен в чек."},
+         kOddCheckResult + "\r\nЭтот КМ не будет добавлен в чек."},
     });
 }
 
@@ -435,7 +427,7 @@ TEST_F(MarkCheckTest, AWorkerKeepsTheSessionAliveWhileTheCashierDecides) {
     const struct {
         int serial;
         const char* keepAlive;
-    } cases[] = {{1, "AcceptMarkingCode"}, {2, "GetMarkingCodeCheckResult"}};
+    } cases[] = {{1, "GetMarkingCodeCheckResult"}, {2, "GetMarkingCodeCheckResult"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keepAlive);
         screen = RecordingMarkScreen();
@@ -461,6 +453,8 @@ TEST_F(MarkCheckTest, AWorkerKeepsTheSessionAliveWhileTheCashierDecides) {
         EXPECT_GE(during, 2u) << "the session was kept alive during the question";
         for (const std::string& name : After("RejectMarkingCode"))
             EXPECT_NE(name, c.keepAlive) << "the worker had ended before the reject";
+        // Keeping the session alive decided nothing: the declined code was never accepted.
+        EXPECT_FALSE(Sent(After("CheckMarkingCode"), "AcceptMarkingCode"));
         EXPECT_TRUE(PortIsFree());
     }
 }
@@ -566,57 +560,54 @@ INSTANTIATE_TEST_SUITE_P(
             json::array(
                 {{{"command", "OpenSession"}, {"result", 16}, {"description", "Порт занят"}, {"times", 1}}}),
             false,
-            "При проверке кода маркировки произошла ошибка.     \r\nОтвет драйвера ККТ:     \r\nКод ошибки "
+            "При проверке кода маркировки произошла ошибка.\r\nОтвет драйвера ККТ:\r\nКод ошибки "
             "16\r\n'Порт занят'",
             false, true},
-        Failure{
-            "check refused",
-            json::array(
-                {{{"command", "CheckMarkingCode"}, {"result", 12}, {"description", "ФН не отвечает"}}}),
-            false,
-            "При проверке кода маркировки произошла ошибка.     \r\nОтвет драйвера ККТ:     \r\nКод ошибки "
-            "12'ФН не отвечает'     \r\nФормирование и печать чека невозможны!     \r\nУстраните проблему, "
-            "перезапустите программу и продолжите работу.",
-            true, true},
-        Failure{
-            "check refused in a held session",
-            json::array({{{"command", "CheckMarkingCode"},
-                          {"result", 12},
-                          {"description", "ФН не отвечает"},
-                          {"after", 1}}}),
-            true,
-            "При проверке кода маркировки произошла ошибка.     \r\nОтвет драйвера ККТ:     \r\nКод ошибки "
-            "12'ФН не отвечает'     \r\nФормирование и печать чека невозможны!     \r\nУстраните проблему, "
-            "перезапустите программу и продолжите работу.",
-            true, true},
+        Failure{"check refused",
+                json::array(
+                    {{{"command", "CheckMarkingCode"}, {"result", 12}, {"description", "ФН не отвечает"}}}),
+                false,
+                "При проверке кода маркировки произошла ошибка.\r\nОтвет драйвера ККТ:\r\nКод ошибки "
+                "12'ФН не отвечает'\r\nФормирование и печать чека невозможны!\r\nУстраните проблему, "
+                "перезапустите программу и продолжите работу.",
+                true, true},
+        Failure{"check refused in a held session",
+                json::array({{{"command", "CheckMarkingCode"},
+                              {"result", 12},
+                              {"description", "ФН не отвечает"},
+                              {"after", 1}}}),
+                true,
+                "При проверке кода маркировки произошла ошибка.\r\nОтвет драйвера ККТ:\r\nКод ошибки "
+                "12'ФН не отвечает'\r\nФормирование и печать чека невозможны!\r\nУстраните проблему, "
+                "перезапустите программу и продолжите работу.",
+                true, true},
         Failure{"check not answered", json::array({{{"command", "CheckMarkingCode"}, {"action", "close"}}}),
                 false,
-                "При выполнении команды 'Проверка КМ'     \r\nвозникла неопознанная ошибка.     "
+                "При выполнении команды 'Проверка КМ'\r\nвозникла неопознанная ошибка."
                 "\r\nПерезапустите "
                 "программу и продолжите работу.",
                 true, true},
         Failure{"check not answered in a held session",
                 json::array({{{"command", "CheckMarkingCode"}, {"action", "close"}, {"after", 1}}}), true,
-                "При выполнении команды 'Проверка КМ'     \r\nвозникла неопознанная ошибка.     "
+                "При выполнении команды 'Проверка КМ'\r\nвозникла неопознанная ошибка."
                 "\r\nПерезапустите "
                 "программу и продолжите работу.",
                 true, true},
         Failure{"check answered with no result",
                 json::array({{{"command", "CheckMarkingCode"}, {"action", "noResult"}}}), false,
-                "При выполнении команды 'Проверка КМ'     \r\nвозникла неопознанная ошибка.     "
+                "При выполнении команды 'Проверка КМ'\r\nвозникла неопознанная ошибка."
                 "\r\nПерезапустите "
                 "программу и продолжите работу.",
                 true, true},
-        Failure{
-            "verdict refused",
-            json::array({{{"command", "GetMarkingCodeCheckResult"},
-                          {"result", 30},
-                          {"description", "ИСМ недоступна"}}}),
-            false,
-            "При выполнении команды 'Получить результат проверки КМ в ИСМ'     \r\nпроизошла ошибка.     "
-            "\r\nОтвет драйвера ККТ:     \r\nКод ошибки 30ИСМ недоступна     \r\nПерезапустите программу и "
-            "продолжите работу.",
-            true, false},
+        Failure{"verdict refused",
+                json::array({{{"command", "GetMarkingCodeCheckResult"},
+                              {"result", 30},
+                              {"description", "ИСМ недоступна"}}}),
+                false,
+                "При выполнении команды 'Получить результат проверки КМ в ИСМ'\r\nпроизошла ошибка."
+                "\r\nОтвет драйвера ККТ:\r\nКод ошибки 30ИСМ недоступна\r\nПерезапустите программу и "
+                "продолжите работу.",
+                true, false},
         Failure{"accept not answered",
                 json::array({{{"command", "AcceptMarkingCode"}, {"action", "close"}, {"times", 1}}}), false,
                 "Драйвер ККТ закрыл соединение, не ответив", true, true}),
@@ -702,26 +693,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "warning:Процедура проверки КМ в ИСМ прервана пользователем.", true},
         PollFault{"never_completes_in_a_held_session", kNeverCompletes, json::array(), true,
                   "warning:Процедура проверки КМ в ИСМ прервана пользователем.", true},
-        PollFault{
-            "never_completes_and_the_reject_is_refused", kNeverCompletes,
-            json::array({{{"command", "RejectMarkingCode"}, {"result", 40}, {"description", "Отказ"}}}),
-            false,
-            "error:При выполнении команды 'Прервать проверку КМ'     \r\nпроизошла ошибка.     \r\nОтвет "
-            "драйвера ККТ:     \r\nКод ошибки 40Отказ     \r\nПерезапустите программу и продолжите работу.",
-            true},
+        PollFault{"never_completes_and_the_reject_is_refused", kNeverCompletes,
+                  json::array({{{"command", "RejectMarkingCode"}, {"result", 40}, {"description", "Отказ"}}}),
+                  false,
+                  "error:При выполнении команды 'Прервать проверку КМ'\r\nпроизошла ошибка.\r\nОтвет "
+                  "драйвера ККТ:\r\nКод ошибки 40Отказ\r\nПерезапустите программу и продолжите работу.",
+                  true},
         PollFault{
             "connection closed twice during the poll", kOnline15,
             json::array({{{"command", "GetMarkingCodeCheckResult"}, {"action", "close"}, {"times", 2}}}),
             false, "", false},
         PollFault{"driver closes every poll", kOnline15, json::array({kCloseEveryPoll}), false,
                   "warning:Процедура проверки КМ в ИСМ прервана пользователем.", true},
-        PollFault{
-            "driver unreachable after the stop", kOnline15,
-            json::array({kCloseEveryPoll, {{"command", "RejectMarkingCode"}, {"action", "close"}}}), false,
-            "error:При выполнении команды 'Прервать проверку КМ'     \r\nпроизошла ошибка.     \r\nИстекло "
-            "время ожидания ответа от ККТ.     \r\nВозможно ККТ зависла или не находится в режиме ФР.     "
-            "\r\n\r\nПерезагрузите ККТ и повторите попытку.     ",
-            true}),
+        PollFault{"driver unreachable after the stop", kOnline15,
+                  json::array({kCloseEveryPoll, {{"command", "RejectMarkingCode"}, {"action", "close"}}}),
+                  false,
+                  "error:При выполнении команды 'Прервать проверку КМ'\r\nпроизошла ошибка.\r\nИстекло "
+                  "время ожидания ответа от ККТ.     \r\nВозможно ККТ зависла или не находится в режиме ФР."
+                  "     \r\n\r\nПерезагрузите ККТ и повторите попытку.     ",
+                  true}),
     [](const ::testing::TestParamInfo<PollFault>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
