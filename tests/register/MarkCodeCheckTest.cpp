@@ -5,6 +5,8 @@
 
 #include "RecordingMarkScreen.h"
 #include "register/LinkFixture.h"
+#include "register/MarkedSessionHooks.h"
+#include "sale/SaleCore.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -717,6 +719,60 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+// The receipt's hooks: the session holding its codes outlives a position while units with serials
+// remain, and ends with the last of them or with the receipt; the next receipt checks anew.
+TEST_F(MarkCheckTest, TheReceiptEndsTheSessionThatHeldItsCodes) {
+    Start();
+    sale::SaleCore sale;
+    MarkedSessionHooks hooks(sale.markedUnits, core.get(), {});
+    sale.receipt.SetHooks(&hooks);
+    auto sell = [&](int serial, const char* goodId) {
+        ASSERT_TRUE(Check(serial).accepted) << Shown();
+        sale::NewPosition p;
+        p.goodId = goodId;
+        p.name = "Молоко";
+        p.price = "89.90";
+        p.quantity = "1";
+        p.kind = "P";
+        p.markType = "13";
+        sale.receipt.AddPosition(p);
+        sale::MarkedUnitRow unit;
+        unit.goodId = goodId;
+        unit.gtin = "04610053149777";
+        unit.serial = QString("5serial%1").arg(serial);
+        unit.markCode = QString::fromStdString(CodeText(serial));
+        sale.markedUnits.Append(unit);
+    };
+    sell(1, "101");
+    sell(2, "102");
+    const std::string key = core->state.sessionKey.toStdString();
+
+    // One position goes; the other's code keeps the session.
+    sale.receipt.RemovePosition(sale.receipt.FindPositionRow("102"));
+    EXPECT_TRUE(HeldSessionAlive());
+    EXPECT_EQ(CountOf("CloseSession"), 0u);
+
+    // The receipt is annulled: the session and the codes accepted in it end.
+    sale.receipt.ClearReceipt();
+    EXPECT_TRUE(sale.markedUnits.Live().empty());
+    EXPECT_FALSE(core->flags.sessionHeld);
+    EXPECT_EQ(LastOf("CloseSession").value("sessionKey", ""), key);
+    EXPECT_TRUE(PortIsFree());
+
+    // The next receipt's first code opens a session of its own and is checked and accepted again.
+    const std::size_t opened = CountOf("OpenSession");
+    sell(1, "101");
+    EXPECT_EQ(CountOf("OpenSession"), opened + 1);
+    EXPECT_NE(core->state.sessionKey.toStdString(), key);
+
+    // Its last position removed, the receipt has no code left to hold a session for.
+    const std::string second = core->state.sessionKey.toStdString();
+    sale.receipt.RemovePosition(sale.receipt.FindPositionRow("101"));
+    EXPECT_FALSE(core->flags.sessionHeld);
+    EXPECT_EQ(LastOf("CloseSession").value("sessionKey", ""), second);
+    EXPECT_TRUE(PortIsFree());
+}
 
 } // namespace
 } // namespace orkal::testing
