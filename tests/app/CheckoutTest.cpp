@@ -1,7 +1,7 @@
 // "РАСЧЕТ" on a real sales screen against the real driver simulator: the payment dialog and the
 // summary window driven as a cashier drives them, what the register journals, and the screen
 // reset for the next receipt.
-#include "SalesScreenFixture.h"
+#include "RegisterScreenFixture.h"
 #include "admin/uQueryTaxRate.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenCheckout.h"
@@ -49,37 +49,8 @@ qint64 Kopecks(const QString& amount) {
     return qRound64(amount.trimmed().toDouble() * 100);
 }
 
-class Checkout : public orkal::testing::SalesScreenFixture {
+class Checkout : public orkal::testing::RegisterScreenFixture {
 protected:
-    void SetUp() override {
-        SalesScreenFixture::SetUp();
-        sim.Start();
-        registerCore =
-            std::make_unique<kkt::RegisterCore>(kkt::DriverEndpoint{"127.0.0.1", sim.Port(), 2000, 5000});
-        env.registerCore = registerCore.get();
-        env.driverServiceExists = [] { return true; };
-        SetOptions({{"TaxSystem", "1"}, {"OperDefault", "1"}, {"PayTypeDefault", "0"}});
-        sale::CurrentCashier cashier;
-        cashier.name = "Зайцева Н.В.";
-        cashier.inn = "123456789012";
-        core.state.SetCashier(cashier);
-    }
-
-    app::TfmReg& ReadyScreen() {
-        auto& s = ShowScreen();
-        door.ExpectDialog([](QDialog& d) {
-            auto& dialog = dynamic_cast<kkt::TfmConnectKKT&>(d);
-            dialog.cmbPort->setCurrentIndex(dialog.cmbPort->findText("COM3"));
-            dialog.cmbBaudRate->setCurrentText("115200");
-            dialog.btnConnect->click();
-            return dialog.result();
-        });
-        s.View().M_KKT_ON->trigger();
-        s.View().M_OpenSession->trigger();
-        EXPECT_TRUE(door.Boxes().empty());
-        return s;
-    }
-
     // The payment dialog: `pay` splits the total, then "ОК".
     void ExpectPayment(std::function<void(kkt::TfmPayCheck&)> pay,
                        const QString& caption = " Расчет с покупателем (ПРИХОД)") {
@@ -138,10 +109,6 @@ protected:
                 out.push_back(doc["tags"]);
         return out;
     }
-
-    orkal::testing::SimulatorProcess sim;
-    std::unique_ptr<kkt::RegisterCore> registerCore;
-    ScriptedResponder door;
 };
 
 TEST_F(Checkout, ACashSaleWithChangeIsPrintedAsShownAndTheScreenIsClearedForTheNext) {

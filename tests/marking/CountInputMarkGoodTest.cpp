@@ -6,6 +6,7 @@
 #include "platform/KeyboardLayout.h"
 #include "sale/SaleCore.h"
 #include "support/RealMarkCodes.h"
+#include "support/ScannerKeys.h"
 #include "support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -32,17 +33,8 @@ namespace {
 
 constexpr int kWater = 15;
 
-// A scanner types into whatever has the focus, one key at a time.
-void Type(QWidget& dialog, const QString& text) {
-    for (const QChar c : text) {
-        QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
-        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void PressEnter(QWidget& dialog) {
-    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
-}
+using orkal::testing::PressEnter;
+using orkal::testing::TypeScan;
 
 QString Text(QDialog& d, const char* name) {
     auto* label = d.findChild<QLabel*>(name);
@@ -122,7 +114,7 @@ TEST_F(CountInputMarkGood, ShowsThePositionAndTakesAUnitOutWithEachScanEndedByEn
         EXPECT_EQ(close->text(), "ЗАКРЫТЬ");
         EXPECT_EQ(d.findChild<QLabel*>("Image1")->pixmap().size(), QSize(70, 70));
 
-        Type(d, RealMarkCode("water", "51G'OclhkkPrJ"));
+        TypeScan(d, RealMarkCode("water", "51G'OclhkkPrJ"));
         PressEnter(d);
         EXPECT_EQ(Text(d, "lblCount"), "1") << "Enter ends the scan at once";
         EXPECT_EQ(WaterQuantity(), "1");
@@ -143,11 +135,11 @@ TEST_F(CountInputMarkGood, ShowsThePositionAndTakesAUnitOutWithEachScanEndedByEn
 TEST_F(CountInputMarkGood, TheLastUnitEndedByThePauseDeletesThePositionAndClosesWithTen) {
     door.ExpectDialog([&](QDialog& d) {
         d.show();
-        Type(d, RealMarkCode("water", "5GoNfWgdcBeVZ"));
+        TypeScan(d, RealMarkCode("water", "5GoNfWgdcBeVZ"));
         PressEnter(d);
         EXPECT_EQ(Text(d, "lblCount"), "1");
 
-        Type(d, RealMarkCode("water", "51G'OclhkkPrJ"));
+        TypeScan(d, RealMarkCode("water", "51G'OclhkkPrJ"));
         EXPECT_EQ(Text(d, "lblCount"), "1") << "the scan is not over before the pause";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 5000)) << "the pause ends the scan";
         return d.result();
@@ -166,9 +158,9 @@ TEST_F(CountInputMarkGood, ARefusedScanShowsItsErrorAndTheDialogWaitsForTheNext)
     door.ExpectMessage(MessageButton::Ok);
     door.ExpectDialog([&](QDialog& d) {
         d.show();
-        Type(d, RealMarkCode("light_industry", "5t*NH>t:ngCfH")); // not a water code
+        TypeScan(d, RealMarkCode("light_industry", "5t*NH>t:ngCfH")); // not a water code
         PressEnter(d);
-        Type(d, RealMarkCode("dairy", "5'W9Um")); // fits the water layout, but is the sour cream's
+        TypeScan(d, RealMarkCode("dairy", "5'W9Um")); // fits the water layout, but is the sour cream's
         EXPECT_TRUE(QTest::qWaitFor([&] { return door.Boxes().size() == 2; }, 5000));
         EXPECT_EQ(Text(d, "lblCount"), "2");
         EXPECT_TRUE(d.isVisible());
@@ -194,13 +186,13 @@ TEST_F(CountInputMarkGood, APackNotInTheReceiptIsRefusedAndTheRightOneStillTaken
     door.ExpectMessage(MessageButton::Ok);
     door.ExpectDialog([&](QDialog& d) {
         d.show();
-        Type(d, unknown);
+        TypeScan(d, unknown);
         PressEnter(d);
         EXPECT_EQ(door.Boxes().size(), 1u);
         EXPECT_EQ(door.Boxes().at(0).kind, MessageKind::Error);
         EXPECT_EQ(door.Boxes().at(0).text, MarkedUnitRemoval::kSerialAbsent);
         EXPECT_EQ(Text(d, "lblCount"), "2");
-        Type(d, RealMarkCode("water", "5GoNfWgdcBeVZ"));
+        TypeScan(d, RealMarkCode("water", "5GoNfWgdcBeVZ"));
         PressEnter(d);
         EXPECT_EQ(Text(d, "lblCount"), "1");
         d.findChild<QPushButton*>("btnClose")->click();
@@ -230,7 +222,7 @@ TEST_F(CountInputMarkGood, AScanTypedUnderTheRussianLayoutIsReadAsItsLatinKeys) 
     layout = KeyboardLayout::Cyrillic;
     door.ExpectDialog([&](QDialog& d) {
         d.show();
-        Type(d, typed);
+        TypeScan(d, typed);
         PressEnter(d);
         EXPECT_EQ(Text(d, "lblCount"), "1");
         d.findChild<QPushButton*>("btnClose")->click();

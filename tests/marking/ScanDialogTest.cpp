@@ -5,6 +5,7 @@
 #include "marking/MarkedGoodScanEntry.h"
 #include "marking/uQuerySerialNumber.h"
 #include "platform/KeyboardLayout.h"
+#include "support/ScannerKeys.h"
 #include "support/ScriptedResponder.h"
 
 #include <QPushButton>
@@ -42,16 +43,6 @@ QString UnderRussianLayout(const QString& latin) {
         keys += key;
     }
     return keys;
-}
-
-// Types a scan as a keyboard-emulating scanner does: one key press with its character per symbol,
-// the group separator included.
-void TypeScan(QWidget* widget, const QString& scan) {
-    for (QChar c : scan) {
-        const auto key =
-            c.unicode() < 0x80 && c.isLetterOrNumber() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
 }
 
 db::CatalogueRecord Good(int markType, int unit = 0, const char* barcode = "xxxxxxxxxxxxxx") {
@@ -98,7 +89,7 @@ protected:
             for (const QString& scan : scans) {
                 if (dialog.isHidden())
                     break;
-                TypeScan(&dialog, scan);
+                orkal::testing::TypeScan(dialog, scan);
                 if (enter)
                     QTest::keyClick(&dialog, Qt::Key_Return);
                 else
