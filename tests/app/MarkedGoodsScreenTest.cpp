@@ -91,4 +91,24 @@ TEST_F(MarkedGoodsScreen, UnitsGoInByTheirCodesAndComeOutByThemEndingTheSessionW
     EXPECT_TRUE(registerCore->state.sessionKey.isEmpty());
 }
 
+TEST_F(MarkedGoodsScreen, ACodeScannedIntoTheSalesScreenIsTakenWithoutTheDialog) {
+    ReadyScreen();
+    screen->Adding().AddScanned(kFirstUnit);
+    EXPECT_TRUE(door.Boxes().empty());
+    ASSERT_EQ(core.markedUnits.Live().size(), 1u);
+    const sale::MarkedUnitRow unit = core.markedUnits.Live().front();
+    EXPECT_EQ(unit.markCode, "0104610053149777215d/wuU\x1d"
+                             "93dGVz");
+    EXPECT_EQ(unit.checkResult, "15");
+    EXPECT_EQ(core.receipt.Cell(core.receipt.FindPositionRow(unit.goodId), sale::kColQuantity), "1");
+
+    // The same pack again: refused with the entry line's own text, nothing added.
+    door.ExpectMessage(platform::MessageButton::Ok);
+    screen->Adding().AddScanned(kFirstUnit);
+    ASSERT_EQ(door.Boxes().size(), 1u);
+    EXPECT_EQ(door.Boxes()[0].text, sale::MarkCodeScan::kEntryLineDuplicate);
+    EXPECT_EQ(core.markedUnits.Live().size(), 1u);
+    EXPECT_EQ(core.receipt.Cell(core.receipt.FindPositionRow(unit.goodId), sale::kColQuantity), "1");
+}
+
 } // namespace
