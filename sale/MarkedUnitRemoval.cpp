@@ -65,29 +65,25 @@ MarkedUnitRemoval::Result MarkedUnitRemoval::TakeOut(const QString& scan) {
     const QString gtin = QString::fromStdString(parts->ScannedGTIN).rightJustified(14, u'0');
     const QString serial = QString::fromStdString(parts->ScannedSerial);
 
-    const std::vector<MarkedUnitRow>& rows = m_units.Rows();
-    std::size_t index = 0;
     // The same comparison as the duplicate check at entry: letter case does not tell units apart.
-    while (index < rows.size() && !(MarkedUnits::IsLive(rows[index]) && rows[index].goodId == m_goodId &&
-                                    rows[index].gtin.compare(gtin, Qt::CaseInsensitive) == 0 &&
-                                    rows[index].serial.compare(serial, Qt::CaseInsensitive) == 0))
-        ++index;
-    if (index == rows.size())
+    const std::optional<std::size_t> index = m_units.FindUnit(gtin, serial, m_goodId);
+    if (!index)
         return {Outcome::Refused, kSerialAbsent};
 
     const int row = PositionRow();
     if (row > 0) {
-        const auto quantity = LoweredQuantity(row, rows[index]);
+        const auto quantity = LoweredQuantity(row, m_units.Rows()[*index]);
         if (!quantity)
             return {Outcome::Refused, kBadNumerator};
         m_receipt.SetCell(row, kColQuantity, *quantity);
     }
-    m_units.Empty(index);
+    m_units.Empty(*index);
     --m_count;
     if (m_count == 0) {
         // The removal recalculates the rest; a position at quantity 0 is never recalculated, so a
         // sum discount on it cannot raise a warning on its way out.
-        m_receipt.RemovePosition(row);
+        if (row > 0)
+            m_receipt.RemovePosition(row);
         return {Outcome::PositionDeleted, {}};
     }
     m_receipt.RecalculateReceipt();
