@@ -4,22 +4,27 @@
 
 namespace orkal::sale {
 
+QChar LatinKey(QChar typed, platform::KeyboardLayout layout) {
+    switch (layout) {
+    case platform::KeyboardLayout::Latin:
+        return typed;
+    case platform::KeyboardLayout::Cyrillic:
+        if (const char latin = marking::CyrToLat(typed.unicode()); latin != 0)
+            return QChar::fromLatin1(latin);
+        return {};
+    case platform::KeyboardLayout::Other:
+        break;
+    }
+    return {};
+}
+
 void MarkScanBuffer::Typed(QChar character, platform::KeyboardLayout layout) {
     m_pending = true;
     if (character == QChar(8))
         return;
     m_typed += character;
-    switch (layout) {
-    case platform::KeyboardLayout::Latin:
-        m_latin += character;
-        break;
-    case platform::KeyboardLayout::Cyrillic:
-        if (const char latin = marking::CyrToLat(character.unicode()); latin != 0)
-            m_latin += QChar::fromLatin1(latin);
-        break;
-    case platform::KeyboardLayout::Other:
-        break;
-    }
+    if (const QChar latin = LatinKey(character, layout); !latin.isNull())
+        m_latin += latin;
 }
 
 QString MarkScanBuffer::Take() {

@@ -6,6 +6,11 @@
 
 namespace orkal::sale {
 
+// The character the same key types on the Latin layout: itself on the Latin layout, the key's
+// Latin character under the Russian one, nothing (a null character) under any other layout or for
+// a key without one.
+QChar LatinKey(QChar typed, platform::KeyboardLayout layout);
+
 // The keys of a DataMatrix scan as the scan dialogs collect them: as typed, and as the same keys
 // type on the Latin layout. Under the Russian layout a keyboard-emulating scanner sends Cyrillic
 // letters for the code's Latin ones; under any other layout nothing is converted.

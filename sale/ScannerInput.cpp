@@ -1,23 +1,14 @@
 #include "sale/ScannerInput.h"
 
-#include "marking/CyrToLatLayout.h"
 #include "sale/EntryLine.h"
+#include "sale/MarkScanBuffer.h"
 
 namespace orkal::sale {
 
 void ScannerInput::Typed(QChar character, platform::KeyboardLayout layout, std::int64_t nowMs) {
     m_typed += character;
-    switch (layout) {
-    case platform::KeyboardLayout::Latin:
-        m_latin += character;
-        break;
-    case platform::KeyboardLayout::Cyrillic:
-        if (const char latin = marking::CyrToLat(character.unicode()); latin != 0)
-            m_latin += QChar::fromLatin1(latin);
-        break;
-    case platform::KeyboardLayout::Other:
-        break;
-    }
+    if (const QChar latin = LatinKey(character, layout); !latin.isNull())
+        m_latin += latin;
     m_collecting = true;
     m_lastMs = nowMs;
 }

@@ -18,14 +18,6 @@ namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(60);
 
-// A picture of the window, when an engineer asks for them with ORKAL_SCREENSHOT_DIR.
-void Picture(const RunningWorkstation& ws, const QString& window, const QString& name) {
-    const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(ws.display.Screenshot(window, QDir(folder).filePath(name)));
-    }
-}
-
 } // namespace
 
 TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName) {
@@ -60,7 +52,7 @@ TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName)
     ASSERT_TRUE(ws.display.Key("ctrl+Return"));
     const QString payment = ws.display.WaitForWindow("^ Расчет с покупателем \\(ПРИХОД\\)$", 30000);
     ASSERT_FALSE(payment.isEmpty()) << "the payment dialog did not open";
-    Picture(ws, payment, "payment-dialog.png");
+    ws.Picture(payment, "payment-dialog.png");
     ASSERT_TRUE(ws.display.Focus(payment));
     ASSERT_TRUE(ws.display.Key("ctrl+Return"));
 
@@ -70,7 +62,7 @@ TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName)
     ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("Чек напечатан: ФД "); }, kDeadline))
         << ws.DayLog().toStdString();
     EXPECT_TRUE(ws.DayLog().contains(", сумма " + total)) << ws.DayLog().toStdString();
-    Picture(ws, summary, "summary-window.png");
+    ws.Picture(summary, "summary-window.png");
     ASSERT_TRUE(ws.display.Focus(summary));
     ASSERT_TRUE(ws.display.Key("Escape"));
     EXPECT_TRUE(ws.display.WaitForNoWindow("^Информация по чеку$", 30000));

@@ -17,13 +17,6 @@ namespace {
 
 constexpr auto kDeadline = std::chrono::seconds(60);
 
-void Picture(const RunningWorkstation& ws, const QString& window, const QString& name) {
-    const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(ws.display.Screenshot(window, QDir(folder).filePath(name)));
-    }
-}
-
 QStringList SoldCodes(db::TDataModule1& module) {
     auto& q = db::StatementAccess::Query(module.Main());
     q.SetSql("SELECT IDENTCODE FROM MARKCODESOLD");
@@ -60,13 +53,13 @@ TEST(MarkedSaleProcess, AScannedMarkedMilkIsCheckedInTheRegisterAndSoldWithItsCo
     ASSERT_TRUE(ws.display.Type(demo.sampleMarkedBarcode + "\r", 5));
     const QString dialog = ws.display.WaitForWindow("^Отсканируйте DataMatrix$", 30000);
     ASSERT_FALSE(dialog.isEmpty()) << ws.DayLog().toStdString();
-    Picture(ws, dialog, "scan-dialog.png");
+    ws.Picture(dialog, "scan-dialog.png");
     ASSERT_TRUE(ws.display.Focus(dialog));
     const QString code = QString::fromLatin1(db::kDemoMarkCode);
     ASSERT_TRUE(ws.display.Type(QString(code).remove(QChar(29)) + "\r", 5));
     const QString progress = ws.display.WaitForWindow("^Проверка КМ$", 30000);
     ASSERT_FALSE(progress.isEmpty()) << ws.DayLog().toStdString();
-    Picture(ws, progress, "code-validation.png");
+    ws.Picture(progress, "code-validation.png");
     ASSERT_TRUE(ws.display.WaitForNoWindow("^Отсканируйте DataMatrix$", 30000)) << ws.DayLog().toStdString();
     ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("итог "); }, kDeadline))
         << ws.DayLog().toStdString();

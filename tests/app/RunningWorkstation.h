@@ -80,6 +80,14 @@ public:
         return screen;
     }
 
+    // A picture of the window, when an engineer asks for them with ORKAL_SCREENSHOT_DIR.
+    void Picture(const QString& window, const QString& name) const {
+        const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(display.Screenshot(window, folder + "/" + name));
+        }
+    }
+
     QString DayLog() const {
         QFile log(data.File("log/orkal-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log"));
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
