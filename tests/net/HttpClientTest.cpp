@@ -23,6 +23,9 @@ public:
         // Bound and listening here: connections wait in the backlog until the thread accepts them.
         m_port = m_server->bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // A stop before the thread runs its loop would be lost and the loop would never end.
+        while (!m_server->is_running())
+            std::this_thread::yield();
     }
     ~Running() {
         m_server->stop();
