@@ -13,6 +13,7 @@
 #include "app/SalesScreenCommands.h"
 #include "app/SalesScreenMarking.h"
 #include "app/SalesScreenRegister.h"
+#include "app/SalesScreenScale.h"
 #include "app/uLockedMessage.h"
 #include "db/GoodsNameIndex.h"
 #include "db/UpgradeSchema.h"
@@ -120,6 +121,12 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     markingEnv.blockSettling = [this] { m_checkout->BlockSettling(); };
     m_marking = new SalesScreenMarking(m_core, markingEnv, this);
     m_adding->SetMarkedGoodEntry(&m_marking->Entry());
+    m_scale = new SalesScreenScale(
+        m_view, m_core,
+        [this](const QString& name) {
+            return m_env.dataModule ? m_env.dataModule->GetOption(name) : QString();
+        },
+        this);
     m_commands = new SalesScreenCommands(m_view, this, m_core, *m_receipt, [this] {
         return m_env.dataModule && m_env.dataModule->IsConnected();
     });

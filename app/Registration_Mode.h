@@ -36,6 +36,7 @@ class SalesScreenAdding;
 class SalesScreenCommands;
 class SalesScreenCheckout;
 class SalesScreenMarking;
+class SalesScreenScale;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
@@ -140,6 +141,7 @@ private:
     SalesScreenCommands* m_commands = nullptr;           // a child of the window
     SalesScreenCheckout* m_checkout = nullptr;           // a child of the window
     SalesScreenMarking* m_marking = nullptr;             // a child of the window
+    SalesScreenScale* m_scale = nullptr;                 // a child of the window
     std::unique_ptr<admin::RecipePrompt> m_recipePrompt; // keeps the last answer between goods
     bool m_firstShowDone = false;
 };

@@ -27,9 +27,9 @@ constexpr const char* kAboutText = "Рабочее место кассира\r\n
 
 // Items whose windows are not part of the program yet: they never offer a dead click.
 QList<QAction*> UnbuiltItems(const SalesScreenView& v) {
-    return {v.MCompany,   v.MGoodsDB,    v.MConractors,   v.MGoodsLoad,     v.MLoadCSV,  v.MGoodsUnLoad,
-            v.MUnloadCSV, v.MInventory,  v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid, v.MReportSales,
-            v.MOptions,   v.MPFSettings, v.MScaleOn,      v.MPriceTagPrint, v.MCashIn};
+    return {v.MCompany,   v.MGoodsDB,    v.MConractors,    v.MGoodsLoad,     v.MLoadCSV,  v.MGoodsUnLoad,
+            v.MUnloadCSV, v.MInventory,  v.MGoodsReceipt,  v.MGoodsOverPlus, v.MGoodsRid, v.MReportSales,
+            v.MOptions,   v.MPFSettings, v.MPriceTagPrint, v.MCashIn};
 }
 
 } // namespace
@@ -274,8 +274,7 @@ void SalesScreenCommands::ApplyServiceMenuRule() {
     const QList<QAction*> unbuilt = UnbuiltItems(m_view);
     m_view.MOptions->setEnabled(items.optionsEnabled && !unbuilt.contains(m_view.MOptions));
     m_view.MPriceTagPrint->setEnabled(items.priceTagsEnabled && !unbuilt.contains(m_view.MPriceTagPrint));
-    for (QAction* a : {m_view.MPFSettings, m_view.MScaleOn})
-        a->setEnabled(false);
+    m_view.MPFSettings->setEnabled(!unbuilt.contains(m_view.MPFSettings));
 }
 
 void SalesScreenCommands::ApplyGridMenuRule() {

@@ -88,7 +88,7 @@ struct SalesScreenView {
     // Widgets the workplace lock disables, in one list.
     QList<QWidget*> LockedControls() const;
     // Buttons whose command comes with a later part of the program: disabled until it does.
-    QList<QPushButton*> UnbuiltButtons() const { return {btnScale}; }
+    QList<QPushButton*> UnbuiltButtons() const { return {}; }
     QList<QFrame*> SalePanels() const { return {Panel2, Panel21, Panel10, Panel33}; }
     QList<QMenu*> LockedMenus() const { return {MDocument, MDataBase, M_KKT, MService}; }
 };

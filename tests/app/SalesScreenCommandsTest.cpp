@@ -86,6 +86,9 @@ TEST_F(SalesScreenCommandsTest, KeysPressTheirButtonsVisiblyThenClick) {
         {"Ctrl+К", 0x041A, Qt::ControlModifier, v.btnCode, ""},
         {"Ctrl+I", Qt::Key_I, Qt::ControlModifier, v.btnBarcode, ""},
         {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, v.btnFreePrice, ""},
+        // No scale is connected, so "ВЕС" changes nothing once clicked.
+        {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, v.btnScale, ""},
+        {"Ctrl+В", 0x0412, Qt::ControlModifier, v.btnScale, ""},
 
         {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, v.BitBtn1, "5"},
         {"Ctrl+8", Qt::Key_8, Qt::ControlModifier, v.BitBtn2, "5"},
@@ -101,17 +104,6 @@ TEST_F(SalesScreenCommandsTest, KeysPressTheirButtonsVisiblyThenClick) {
         EXPECT_EQ(clicks, 0);
         EXPECT_TRUE(WaitForClicks(clicks, 1));
         EXPECT_FALSE(c.button->isDown());
-        QObject::disconnect(link);
-    }
-    // "ВЕС" stays disabled until the scale is there: its key presses nothing.
-    {
-        int clicks = 0;
-        const auto link = QObject::connect(v.btnScale, &QPushButton::clicked, [&] { ++clicks; });
-        EXPECT_FALSE(v.btnScale->isEnabled());
-        PressKey(v.GoodsGrid, Qt::Key_D, Qt::ControlModifier);
-        EXPECT_FALSE(v.btnScale->isDown()); // a press would hold it down before clicking
-        QCoreApplication::processEvents();
-        EXPECT_EQ(clicks, 0);
         QObject::disconnect(link);
     }
     // Ctrl+Enter empties the entry line and presses "РАСЧЕТ", which opens the payment dialog.
@@ -343,10 +335,10 @@ TEST_F(SalesScreenCommandsTest, TaxSystemFromMenuAndPopupIsNotStored) {
 TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
     auto& s = Open();
     const auto& v = s.View();
-    const QList<QAction*> unbuilt = {
-        v.MCompany,    v.MGoodsDB,   v.MConractors,    v.MInventory,   v.MGoodsReceipt, v.MGoodsOverPlus,
-        v.MGoodsRid,   v.MGoodsLoad, v.MLoadCSV,       v.MGoodsUnLoad, v.MUnloadCSV,    v.MOptions,
-        v.MPFSettings, v.MScaleOn,   v.MPriceTagPrint, v.MReportSales, v.MCashIn};
+    const QList<QAction*> unbuilt = {v.MCompany,      v.MGoodsDB,       v.MConractors,  v.MInventory,
+                                     v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid,    v.MGoodsLoad,
+                                     v.MLoadCSV,      v.MGoodsUnLoad,   v.MUnloadCSV,   v.MOptions,
+                                     v.MPFSettings,   v.MPriceTagPrint, v.MReportSales, v.MCashIn};
     const struct {
         int mode;
         bool connected;
@@ -369,6 +361,7 @@ TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
         EXPECT_EQ(v.MLoad->menuAction()->isEnabled(), c.connected && c.mode != sale::kServiceAccount);
         EXPECT_EQ(v.N13->isEnabled(), c.connected && c.mode != sale::kServiceAccount);
         EXPECT_TRUE(v.N4->isEnabled());
+        EXPECT_TRUE(v.MScaleOn->isEnabled()) << "the scale is connected by anyone at the till";
     }
     v.MCashCheck->trigger();
     EXPECT_TRUE(v.MCashCheck->isChecked());
