@@ -85,6 +85,7 @@ TfmConnectScale::TfmConnectScale(ScaleLinkState& state, const ScaleSettings& ini
 
     btnConnect = Button("btnConnect", "ПОДКЛЮЧИТЬ", this);
     btnCancel = Button("btnCancel", "ОТМЕНА", this);
+    btnConnect->setDefault(true); // Enter connects
     connect(btnConnect, &QPushButton::clicked, this, &TfmConnectScale::Connect);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
