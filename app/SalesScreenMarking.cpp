@@ -9,15 +9,6 @@
 
 namespace orkal::app {
 
-namespace {
-
-QString MarkTypeName(int markType) {
-    const std::string_view name = marking::MarkTypeDisplayName(markType);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-} // namespace
-
 // The check's window and boxes, with the sales screen's status panel and "РАСЧЕТ".
 class SalesScreenMarking::CheckScreen final : public kkt::CodeValidationScreen {
 public:
@@ -50,7 +41,9 @@ SalesScreenMarking::SalesScreenMarking(sale::SaleCore& core, Environment env, QW
         return dialog.EnteredAmount();
     };
     entry.askPartOfPack = [this](const db::CatalogueRecord& good) {
-        return marking::AskPartOfPack(m_screen, good.name, MarkTypeName(good.markType), good.packCount);
+        return marking::AskPartOfPack(m_screen, good.name,
+                                      QString::fromUtf8(marking::MarkTypeDisplayName(good.markType)),
+                                      good.packCount);
     };
     entry.checkInRegister = [this](const db::CatalogueRecord& good, sale::ScannedUnit& unit) {
         return CheckInRegister(good, unit);

@@ -5,8 +5,6 @@
 
 namespace orkal::marking {
 
-using platform::MessageButton;
-
 MarkedGoodScanEntry::MarkedGoodScanEntry(sale::SaleCore& core, Environment env)
     : m_core(core), m_env(std::move(env)), m_scan(core.receipt, core.markedUnits, core.state, *this) {}
 
@@ -62,13 +60,8 @@ void MarkedGoodScanEntry::ShowWarning(const QString& text) {
 }
 
 bool MarkedGoodScanEntry::AskToGoOn(const QString& text, bool withCancel) {
-    platform::MessageRequest question;
-    question.kind = platform::MessageKind::Question;
-    question.text = text;
-    question.buttons = withCancel ? (MessageButton::Yes | MessageButton::No | MessageButton::Cancel)
-                                  : (MessageButton::Yes | MessageButton::No);
-    question.defaultButton = withCancel ? MessageButton::Cancel : MessageButton::No;
-    return platform::ShowMessage(question) == MessageButton::Yes;
+    return withCancel ? platform::AskYesNoCancel(text, platform::MessageButton::Cancel)
+                      : platform::AskYesNo(text);
 }
 
 std::optional<QString> MarkedGoodScanEntry::AskAmount(const QString& caption) {

@@ -39,9 +39,7 @@ TfmQuerySerialNumber::TfmQuerySerialNumber(sale::MarkCodeScan& scan, const db::C
     name->setObjectName("lblGoodName");
     name->setProperty("goodId", good.id);
     name->hide();
-    auto* markType = new QLabel(QString::fromUtf8(MarkTypeDisplayName(good.markType).data(),
-                                                  qsizetype(MarkTypeDisplayName(good.markType).size())),
-                                this);
+    auto* markType = new QLabel(QString::fromUtf8(MarkTypeDisplayName(good.markType)), this);
     markType->setObjectName("lblMarkType");
     markType->hide();
     auto* price = new QLabel(good.price, this);

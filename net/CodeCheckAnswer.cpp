@@ -36,7 +36,7 @@ bool HasShelfLife(int markType) {
 }
 
 bool Flag(const QString& key, const QString& text) {
-    return GetJsonValue(key, text).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return shared::IsTrueText(GetJsonValue(key, text));
 }
 
 // "2026-12-31T00:00:00.000Z" as the moment it names, in UTC; invalid when unreadable.

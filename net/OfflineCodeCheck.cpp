@@ -30,7 +30,7 @@ QString OneLine(QString text) {
 // "true"/"false" in any case, or a number (0 is false); nothing for anything else.
 std::optional<bool> Boolean(const QString& text) {
     const QString t = text.trimmed();
-    if (t.compare("true", Qt::CaseInsensitive) == 0)
+    if (shared::IsTrueText(t))
         return true;
     if (t.compare("false", Qt::CaseInsensitive) == 0)
         return false;

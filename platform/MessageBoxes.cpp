@@ -142,6 +142,12 @@ bool AskYesNo(const QString& text, const QString& caption) {
                         MessageButton::No}) == MessageButton::Yes;
 }
 
+bool AskYesNoCancel(const QString& text, MessageButton preselected, const QString& caption) {
+    return ShowMessage({MessageKind::Question, caption, text,
+                        MessageButton::Yes | MessageButton::No | MessageButton::Cancel, preselected}) ==
+           MessageButton::Yes;
+}
+
 MessageResponder* SetMessageResponder(MessageResponder* responder) {
     MessageResponder* previous = g_responder == &g_windowResponder ? nullptr : g_responder;
     g_responder = responder ? responder : &g_windowResponder;

@@ -68,6 +68,8 @@ void ShowWarning(const QString& text, const QString& caption = {});
 void ShowInformation(const QString& text, const QString& caption = {});
 // Yes/No with No preselected; true only for Yes.
 bool AskYesNo(const QString& text, const QString& caption = {});
+// Yes/No/Cancel with the given button preselected (No or Cancel); true only for Yes.
+bool AskYesNoCancel(const QString& text, MessageButton preselected, const QString& caption = {});
 
 // Replaces the responder; nullptr restores the one that shows real windows. Returns the previous one.
 MessageResponder* SetMessageResponder(MessageResponder* responder);

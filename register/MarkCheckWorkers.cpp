@@ -23,10 +23,6 @@ void HandBack(LinkState& state, SessionFlags& flags, int result, const QString& 
         Qt::QueuedConnection);
 }
 
-bool IsTrue(const QString& text) {
-    return text.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 MarkingCodeValidationWorker::MarkingCodeValidationWorker(LinkState& state, SessionFlags& flags,
@@ -75,7 +71,7 @@ std::pair<QString, int> OnlineValidationWorker::AwaitVerdict(DriverLink& link) {
         if (AnswerResult(answer) != 0) {
             return {answer, kOnlineCheckDone};
         }
-        if (IsTrue(shared::GetJsonValue("isCompleted", answer))) {
+        if (shared::IsTrueText(shared::GetJsonValue("isCompleted", answer))) {
             return {answer, kOnlineCheckDone};
         }
         if (stop) {

@@ -17,10 +17,6 @@ QString Lines(const QStringList& lines) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-bool IsTrue(const QString& text) {
-    return text.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-}
-
 std::optional<int> Integer(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -85,7 +81,7 @@ private:
             return;
         if (!CheckInStorage())
             return;
-        if (IsTrue(GetJsonValue("isOfflineMode", m_check)))
+        if (shared::IsTrueText(GetJsonValue("isOfflineMode", m_check)))
             Offline();
         else
             Online();
@@ -184,7 +180,7 @@ private:
     void Offline() {
         m_screen.CloseCheckProgress();
         const std::optional<int> checkResult = Integer(GetJsonValue("checkResult", m_check));
-        const bool valid = IsTrue(GetJsonValue("isValid", m_check));
+        const bool valid = shared::IsTrueText(GetJsonValue("isValid", m_check));
         switch (checkResult.value_or(-1)) {
         case 0:
             if (valid) {
@@ -247,7 +243,7 @@ private:
         m_screen.ShowCheckProgress(kWaitingForVerdict);
         StartOnlineValidationWorker(m_state, m_flags, m_options);
         const std::optional<int> checkResult = Integer(GetJsonValue("checkResult", m_check));
-        const bool valid = IsTrue(GetJsonValue("isValid", m_check));
+        const bool valid = shared::IsTrueText(GetJsonValue("isValid", m_check));
         switch (checkResult.value_or(-1)) {
         case 0:
             if (valid)

@@ -130,10 +130,7 @@ void CodeValidationScreen::ShowWarning(const QString& text) {
 }
 
 bool CodeValidationScreen::AskToSell(const QString& text) {
-    using platform::MessageButton;
-    return platform::ShowMessage({platform::MessageKind::Question, QString(), text,
-                                  MessageButton::Yes | MessageButton::No | MessageButton::Cancel,
-                                  MessageButton::No}) == MessageButton::Yes;
+    return platform::AskYesNoCancel(text, platform::MessageButton::No);
 }
 
 } // namespace orkal::kkt

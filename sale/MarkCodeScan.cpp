@@ -19,10 +19,6 @@ constexpr int kKilogram = 11;
 constexpr int kLitre = 41;
 constexpr int kSale = 1;
 
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 bool IsPhotoType(int markType) {
     return markType == 12 || markType == 16;
 }
@@ -98,9 +94,9 @@ QString MarkCodeScan::FormatRefusal(int markType) {
         return "Считанный штрихкод не соответствует требованиям\r\nк маркировке обувных товаров.";
     if (IsPhotoType(markType))
         return "Считанный штрихкод не соответствует\r\nформату для типа маркировки\r\n'" +
-               FromView(marking::MarkTypeDisplayName(markType)) + "'.";
+               QString::fromUtf8(marking::MarkTypeDisplayName(markType)) + "'.";
     return "Считанный штриховой код не соответствует формату\r\nдля типа маркировки " +
-           FromView(marking::MarkTypeFormatErrorName(markType));
+           QString::fromUtf8(marking::MarkTypeFormatErrorName(markType));
 }
 
 QString MarkCodeScan::GtinMismatchQuestion(int markType, const QString& goodName) {

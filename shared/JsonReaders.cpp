@@ -165,4 +165,8 @@ QString GetJsonArray(const QString& key, const QString& text) {
     return QString::fromStdString(whole.substr(1, whole.size() - 2));
 }
 
+bool IsTrueText(const QString& value) {
+    return value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace orkal::shared

@@ -14,5 +14,7 @@ QString GetJsonValue(const QString& key, const QString& text);
 QString GetJsonObject(const QString& key, const QString& text);
 // The array's JSON text without its outer brackets; empty when missing or not an array.
 QString GetJsonArray(const QString& key, const QString& text);
+// Whether a value read above is the literal true, in any letter case, blanks around it ignored.
+bool IsTrueText(const QString& value);
 
 } // namespace orkal::shared

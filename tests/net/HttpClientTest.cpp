@@ -6,8 +6,10 @@
 #include "support/TempFolder.h"
 
 #include <QProcess>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <mutex>
 #include <thread>
 
 using namespace orkal;
@@ -40,7 +42,29 @@ private:
     std::thread m_thread;
 };
 
-void Routes(httplib::Server& server) {
+// An answer held back until the test lets it go, so a client's time-out is seen without the
+// test waiting a fixed time for it; a deadline frees the server thread should the test fail.
+class HeldAnswer {
+public:
+    void WaitForRelease() {
+        std::unique_lock lock(m_mutex);
+        m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_release; });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
+};
+
+void Routes(httplib::Server& server, HeldAnswer* held = nullptr) {
     server.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("key=" + req.get_header_value("X-API-KEY"), "text/plain");
     });
@@ -48,16 +72,18 @@ void Routes(httplib::Server& server) {
         res.status = 201;
         res.set_content(req.body, "application/json");
     });
-    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    server.Get("/held", [held](const httplib::Request&, httplib::Response& res) {
+        if (held)
+            held->WaitForRelease();
         res.set_content("late", "text/plain");
     });
     server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
 }
 
 TEST(HttpClient, MethodsHeadersStatusesAndFailuresOverPlainHttp) {
+    HeldAnswer held;
     Running<httplib::Server> server(std::make_unique<httplib::Server>());
-    Routes(*server);
+    Routes(*server, &held);
     const QString base = QString("http://127.0.0.1:%1").arg(server.Port());
     HttpClient client;
 
@@ -90,9 +116,10 @@ TEST(HttpClient, MethodsHeadersStatusesAndFailuresOverPlainHttp) {
     EXPECT_EQ(client.Send(missing).status, 404) << "a status is an answer, not a failure";
 
     HttpRequest slow;
-    slow.url = base + "/slow";
+    slow.url = base + "/held";
     slow.timeoutMs = 300;
     r = client.Send(slow);
+    held.Release();
     EXPECT_FALSE(r.Answered());
     EXPECT_EQ(r.status, 0);
 

@@ -116,3 +116,10 @@ TEST(JsonReaders, ReadAContainerTheyGaveBack) {
 
 } // namespace
 } // namespace orkal::shared
+
+TEST(JsonReaders, OnlyTheLiteralTrueReadsAsTrue) {
+    for (const char* text : {"true", "TRUE", " True "})
+        EXPECT_TRUE(orkal::shared::IsTrueText(text)) << text;
+    for (const char* text : {"false", "1", "yes", "", "truee", "\"true\"x"})
+        EXPECT_FALSE(orkal::shared::IsTrueText(text)) << text;
+}
