@@ -1,5 +1,6 @@
 #include "emulators/DriverSimulator.h"
 
+#include "emulators/ChildProgram.h"
 #include "support/PollUntil.h"
 
 #include <arpa/inet.h>
@@ -28,10 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadTextFile(path);
 }
 
 bool WaitReadable(int fd, Clock::time_point deadline) {
@@ -200,99 +198,33 @@ pid_t SimulatorProcess::Spawn(const Launch& launch) {
     std::filesystem::remove(portFile);
     std::vector<std::string> args{SimulatorProgram(), "--port",  "0",       "--port-file",
                                   portFile,           "--state", m_stateDir};
-    if (!launch.config.empty()) {
-        const std::string configPath = m_root + "/config.json";
-        std::ofstream(configPath, std::ios::binary | std::ios::trunc) << launch.config;
-        args.push_back("--config");
-        args.push_back(configPath);
-    }
+    AddConfigFile(args, m_root, launch.config);
     args.insert(args.end(), launch.args.begin(), launch.args.end());
-    const std::string errPath = m_root + "/stderr.txt";
-
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (err >= 0) {
-            dup2(err, 1);
-            dup2(err, 2);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pid < 0) {
-        throw std::runtime_error("cannot start vt_inecrman");
-    }
-    return pid;
+    return SpawnProgram(args, m_root + "/stderr.txt");
 }
 
 void SimulatorProcess::Start(const Launch& launch) {
     Stop();
     m_pid = Spawn(launch);
-    const std::string portFile = m_root + "/port";
-    bool exited = false;
-    std::string portText;
-    const bool listening = orkal::testing::PollUntil(
-        [&] {
-            int status = 0;
-            exited = waitpid(m_pid, &status, WNOHANG) == m_pid;
-            portText = ReadFile(portFile);
-            return exited || (!portText.empty() && portText.back() == '\n');
-        },
-        std::chrono::seconds(10), std::chrono::milliseconds(5));
-    if (exited) {
-        m_pid = -1;
-        throw std::runtime_error("vt_inecrman exited at start: " + ReadFile(m_root + "/stderr.txt"));
-    }
-    if (!listening) {
-        Kill();
-        throw std::runtime_error("vt_inecrman did not start listening");
-    }
-    m_port = static_cast<std::uint16_t>(std::stoi(portText));
+    m_port = static_cast<std::uint16_t>(
+        std::stoi(WaitForPortLine(m_pid, m_root + "/port", "vt_inecrman", m_root + "/stderr.txt")));
 }
 
 int SimulatorProcess::RunToExit(const Launch& launch, int timeoutMs) {
     Stop();
-    const pid_t pid = Spawn(launch);
-    int status = 0;
-    if (orkal::testing::PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                                  std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(5)))
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    return WaitForExit(Spawn(launch), timeoutMs);
 }
 
 void SimulatorProcess::Stop() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
+    EndProgram(m_pid, SIGTERM);
 }
 
 void SimulatorProcess::Kill() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
+    EndProgram(m_pid, SIGKILL);
 }
 
 bool SimulatorProcess::Running() {
-    if (m_pid <= 0) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return false;
-    }
-    return true;
+    return ProgramRunning(m_pid);
 }
 
 json SimulatorProcess::Exchange(const json& request) {
