@@ -1,39 +1,22 @@
 #include "emulators/mark_api_sim/MarkApiOptions.h"
 
+#include "emulators/common/CommandLine.h"
+#include "emulators/common/ConfigReading.h"
+
 #include <cctype>
-#include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 namespace orkal::markapisim {
 
 namespace {
 
+using emulators::Read;
+using emulators::RefuseUnknownKeys;
+
 [[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error("configuration: " + what);
-}
-
-void RefuseUnknownKeys(const Json& object, const std::set<std::string>& known, const std::string& where) {
-    for (const auto& [key, value] : object.items()) {
-        if (!known.count(key)) {
-            Fail("unknown key \"" + key + "\" in " + where);
-        }
-    }
-}
-
-template <typename T> void Read(const Json& object, const char* key, T& out, const std::string& where) {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        return;
-    }
-    try {
-        out = it->get<T>();
-    } catch (const Json::exception&) {
-        Fail("wrong value of \"" + std::string(key) + "\" in " + where);
-    }
+    emulators::FailConfig(what);
 }
 
 void ReadPrice(const Json& object, const char* key, std::optional<long long>& out, const std::string& where) {
@@ -214,13 +197,7 @@ void ReadLocalModule(const Json& j, SimOptions& o) {
 }
 
 int ParseInt(const std::string& option, const std::string& text, long long min, long long max) {
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-        throw std::runtime_error(option + ": expected a whole number from " + std::to_string(min) + " to " +
-                                 std::to_string(max) + ", got \"" + text + "\"");
-    }
-    return static_cast<int>(value);
+    return static_cast<int>(emulators::ParseWholeNumber(option, text, min, max));
 }
 
 std::string CheckedApiPath(const std::string& path) {
@@ -297,25 +274,11 @@ void ApplyConfig(const std::string& jsonText, SimOptions& o) {
     if (j.contains("codes")) {
         ReadCodes(j["codes"], o);
     }
-    if (j.contains("faults")) {
-        if (!j["faults"].is_array()) {
-            Fail("\"faults\" must be an array");
-        }
-        int index = 0;
-        for (const Json& entry : j["faults"]) {
-            o.faults.push_back(ReadFault(entry, "faults[" + std::to_string(index++) + "]"));
-        }
-    }
+    o.faults = emulators::ReadFaultList(j, ReadFault);
 }
 
 void ApplyConfigFile(const std::string& path, SimOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("configuration: cannot read " + path);
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    ApplyConfig(text.str(), options);
+    ApplyConfig(emulators::ReadConfigText(path), options);
 }
 
 const char* CommandLineHelp() {
@@ -339,40 +302,11 @@ const char* CommandLineHelp() {
 }
 
 SimOptions ParseCommandLine(int argc, const char* const* argv, bool* help) {
-    *help = false;
-    std::vector<std::pair<std::string, std::string>> given;
-    static const std::set<std::string> kWithValue{
-        "--port",  "--port-file",   "--lm-port",        "--lm-port-file", "--config",
-        "--token", "--api-path",    "--hosts",          "--lm-login",     "--cert",
-        "--key",   "--lm-password", "--record-requests"};
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            *help = true;
-            continue;
-        }
-        if (arg == "--lm-tls") {
-            given.emplace_back(arg, std::string());
-            continue;
-        }
-        std::string name = arg;
-        std::string value;
-        const auto eq = arg.find('=');
-        if (eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        if (!kWithValue.count(name)) {
-            throw std::runtime_error("unknown option " + arg + " (see --help)");
-        }
-        if (eq == std::string::npos) {
-            if (i + 1 >= argc) {
-                throw std::runtime_error(name + " needs a value");
-            }
-            value = argv[++i];
-        }
-        given.emplace_back(name, value);
-    }
+    const emulators::GivenOptions given = emulators::SplitCommandLine(
+        argc, argv,
+        {"--port", "--port-file", "--lm-port", "--lm-port-file", "--config", "--token", "--api-path",
+         "--hosts", "--lm-login", "--cert", "--key", "--lm-password", "--record-requests"},
+        {"--lm-tls"}, help);
 
     SimOptions o;
     for (const auto& [name, value] : given) {

@@ -1,40 +1,22 @@
 #include "emulators/vt_inecrman/SimulatorOptions.h"
 
+#include "emulators/common/CommandLine.h"
+#include "emulators/common/ConfigReading.h"
 #include "emulators/vt_inecrman/Json.h"
 
-#include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 namespace orkal::driversim {
 
 namespace {
 
+using emulators::Read;
+using emulators::RefuseUnknownKeys;
+
 [[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error("configuration: " + what);
-}
-
-void RefuseUnknownKeys(const Json& object, const std::set<std::string>& known, const std::string& where) {
-    for (const auto& [key, value] : object.items()) {
-        if (!known.count(key)) {
-            Fail("unknown key \"" + key + "\" in " + where);
-        }
-    }
-}
-
-template <typename T> void Read(const Json& object, const char* key, T& out, const std::string& where) {
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        return;
-    }
-    try {
-        out = it->get<T>();
-    } catch (const Json::exception&) {
-        Fail("wrong value of \"" + std::string(key) + "\" in " + where);
-    }
+    emulators::FailConfig(what);
 }
 
 MarkingOutcome ReadOutcome(const Json& j, MarkingOutcome outcome, const std::string& where,
@@ -133,13 +115,7 @@ void ReadMarking(const Json& j, SimulatorOptions& options) {
 }
 
 int ParseInt(const std::string& option, const std::string& text, long long min, long long max) {
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-        throw std::runtime_error(option + ": expected a whole number from " + std::to_string(min) + " to " +
-                                 std::to_string(max) + ", got \"" + text + "\"");
-    }
-    return static_cast<int>(value);
+    return static_cast<int>(emulators::ParseWholeNumber(option, text, min, max));
 }
 
 } // namespace
@@ -182,25 +158,11 @@ void ApplyConfig(const std::string& jsonText, SimulatorOptions& o) {
     if (j.contains("marking")) {
         ReadMarking(j["marking"], o);
     }
-    if (j.contains("faults")) {
-        if (!j["faults"].is_array()) {
-            Fail("\"faults\" must be an array");
-        }
-        int index = 0;
-        for (const Json& entry : j["faults"]) {
-            o.faults.push_back(ReadFault(entry, "faults[" + std::to_string(index++) + "]"));
-        }
-    }
+    o.faults = emulators::ReadFaultList(j, ReadFault);
 }
 
 void ApplyConfigFile(const std::string& path, SimulatorOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("configuration: cannot read " + path);
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    ApplyConfig(text.str(), options);
+    ApplyConfig(emulators::ReadConfigText(path), options);
 }
 
 const char* CommandLineHelp() {
@@ -220,39 +182,11 @@ const char* CommandLineHelp() {
 }
 
 SimulatorOptions ParseCommandLine(int argc, const char* const* argv, bool* help) {
-    *help = false;
-    std::vector<std::pair<std::string, std::string>> given;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            *help = true;
-            continue;
-        }
-        if (arg == "--record-requests") {
-            given.emplace_back(arg, std::string());
-            continue;
-        }
-        static const std::set<std::string> kWithValue{"--port",         "--port-file",     "--state",
-                                                      "--config",       "--register-port", "--clock-offset",
-                                                      "--marking-delay"};
-        std::string name = arg;
-        std::string value;
-        const auto eq = arg.find('=');
-        if (eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        if (!kWithValue.count(name)) {
-            throw std::runtime_error("unknown option " + arg + " (see --help)");
-        }
-        if (eq == std::string::npos) {
-            if (i + 1 >= argc) {
-                throw std::runtime_error(name + " needs a value");
-            }
-            value = argv[++i];
-        }
-        given.emplace_back(name, value);
-    }
+    const emulators::GivenOptions given =
+        emulators::SplitCommandLine(argc, argv,
+                                    {"--port", "--port-file", "--state", "--config", "--register-port",
+                                     "--clock-offset", "--marking-delay"},
+                                    {"--record-requests"}, help);
 
     SimulatorOptions o;
     for (const auto& [name, value] : given) {

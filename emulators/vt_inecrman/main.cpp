@@ -1,4 +1,5 @@
 // vt_inecrman: the fiscal register driver service with a simulated register.
+#include "emulators/common/ProgramLifetime.h"
 #include "emulators/vt_inecrman/DriverServer.h"
 #include "emulators/vt_inecrman/SimulatedRegister.h"
 #include "emulators/vt_inecrman/StateStore.h"
@@ -24,14 +25,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Block the stop signals before any thread starts, so that only sigwait below sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts, so that only the wait below sees them.
+    const sigset_t stopSignals = orkal::emulators::BlockStopSignals();
 
     try {
         SimulatedRegister reg(options);
@@ -42,16 +37,10 @@ int main(int argc, char** argv) {
             log.Line("not started: " + error);
             return 1;
         }
-        if (!options.portFile.empty()) {
-            // Written whole and renamed, so a waiting test never reads half a number.
-            const std::string tmp = options.portFile + ".tmp";
-            AppendToFile(tmp, std::to_string(server.Port()) + "\n", false);
-            std::rename(tmp.c_str(), options.portFile.c_str());
-        }
+        orkal::emulators::WritePortFile(options.portFile, server.Port());
         log.Line("listening on 127.0.0.1:" + std::to_string(server.Port()) + ", register on " +
                  options.registerPort + ", state in " + options.stateDir);
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
+        const int signal = orkal::emulators::WaitForStopSignal(stopSignals);
         log.Line("stopping on signal " + std::to_string(signal));
         server.Stop();
         return 0;
