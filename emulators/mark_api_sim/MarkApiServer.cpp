@@ -1,5 +1,7 @@
 #include "emulators/mark_api_sim/MarkApiServer.h"
 
+#include "emulators/common/Base64.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -41,26 +43,6 @@ std::string NewUuid() {
                   static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
                   static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
     return text;
-}
-
-std::string Base64(const std::string& bytes) {
-    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const std::uint32_t n = (std::uint32_t(std::uint8_t(bytes[i])) << 16) |
-                                (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8) | std::uint8_t(bytes[i + 2]);
-        out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], kAlphabet[n & 63]};
-    }
-    if (i + 1 == bytes.size()) {
-        const std::uint32_t n = std::uint32_t(std::uint8_t(bytes[i])) << 16;
-        out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        const std::uint32_t n =
-            (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
-        out += {kAlphabet[n >> 18], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
-    }
-    return out;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -329,7 +311,8 @@ void MarkApiServer::Handle(int sides, const httplib::Request& req, httplib::Resp
     const char* auth = "missing";
     if (module) {
         if (req.has_header("Authorization")) {
-            const std::string expected = "Basic " + Base64(m_options.lmLogin + ":" + m_options.lmPassword);
+            const std::string expected =
+                "Basic " + emulators::EncodeBase64(m_options.lmLogin + ":" + m_options.lmPassword);
             authorised = req.get_header_value("Authorization") == expected;
             auth = authorised ? "ok" : "refused";
         }

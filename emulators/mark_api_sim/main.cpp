@@ -10,18 +10,12 @@
 using namespace orkal::markapisim;
 
 int main(int argc, char** argv) {
-    SimOptions options;
-    try {
-        bool help = false;
-        options = ParseCommandLine(argc, argv, &help);
-        if (help) {
-            std::fputs(CommandLineHelp(), stdout);
-            return 0;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "mark_api_sim: %s\n", e.what());
-        return 2;
-    }
+    int exitStatus = 0;
+    const std::optional<SimOptions> parsed = orkal::emulators::OptionsOrExit<SimOptions>(
+        "mark_api_sim", argc, argv, ParseCommandLine, CommandLineHelp(), exitStatus);
+    if (!parsed)
+        return exitStatus;
+    const SimOptions& options = *parsed;
 
     // Before any thread starts, so that only the wait below sees them.
     const sigset_t stopSignals = orkal::emulators::BlockStopSignals();

@@ -81,55 +81,6 @@ std::string TapeDateTime(std::time_t t) {
     return FormatTime(t, "%d.%m.%Y %H:%M");
 }
 
-std::optional<std::string> DecodeBase64(std::string_view text) {
-    if (text.empty() || text.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return -1;
-    };
-    std::size_t padding = 0;
-    if (text.back() == '=') {
-        padding = (text[text.size() - 2] == '=') ? 2 : 1;
-    }
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int v[4];
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + k];
-            if (c == '=' && last && k >= 4 - static_cast<int>(padding)) {
-                v[k] = 0;
-                continue;
-            }
-            v[k] = value(c);
-            if (v[k] < 0) {
-                return std::nullopt;
-            }
-        }
-        const std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out.push_back(static_cast<char>((n >> 16) & 0xFF));
-        if (!(last && padding == 2)) {
-            out.push_back(static_cast<char>((n >> 8) & 0xFF));
-        }
-        if (!(last && padding >= 1)) {
-            out.push_back(static_cast<char>(n & 0xFF));
-        }
-    }
-    return out;
-}
-
 std::string QuotedInDescription(std::string_view text, std::size_t maxBytes) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {

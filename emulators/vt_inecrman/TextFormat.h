@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emulators/common/Base64.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -21,8 +23,7 @@ std::string Quantity(std::int64_t tenThousandths);
 std::string IsoDateTime(std::time_t t);
 std::string TapeDateTime(std::time_t t);
 
-// Strict standard Base64 with "=" padding; nullopt on any other character or a bad length.
-std::optional<std::string> DecodeBase64(std::string_view text);
+using emulators::DecodeBase64;
 
 // Request text quoted back in a description, at most maxBytes long (whole UTF-8 characters): the
 // workstation reads descriptions without unescaping, so quotes, backslashes and control

@@ -12,18 +12,12 @@
 using namespace orkal::driversim;
 
 int main(int argc, char** argv) {
-    SimulatorOptions options;
-    try {
-        bool help = false;
-        options = ParseCommandLine(argc, argv, &help);
-        if (help) {
-            std::fputs(CommandLineHelp(), stdout);
-            return 0;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vt_inecrman: %s\n", e.what());
-        return 2;
-    }
+    int exitStatus = 0;
+    const std::optional<SimulatorOptions> parsed = orkal::emulators::OptionsOrExit<SimulatorOptions>(
+        "vt_inecrman", argc, argv, ParseCommandLine, CommandLineHelp(), exitStatus);
+    if (!parsed)
+        return exitStatus;
+    const SimulatorOptions& options = *parsed;
 
     // Before any thread starts, so that only the wait below sees them.
     const sigset_t stopSignals = orkal::emulators::BlockStopSignals();

@@ -132,8 +132,8 @@ TEST_F(BadInputTest, IdleConnectionsAreClosedAndTheCapHolds) {
 // other JSON type: every answer is a well-formed refusal or success, and the service lives on.
 TEST_F(BadInputTest, EveryKeyWithEveryWrongTypeIsAnswered) {
     const std::string key = OpenShiftSession();
-    const std::string mc = Base64("0104600439931256215Jh4C7Y+ZnHeS\x1d"
-                                  "93dGVz");
+    const std::string mc = EncodeBase64("0104600439931256215Jh4C7Y+ZnHeS\x1d"
+                                        "93dGVz");
     const json requests[] = {
         {{"sessionKey", nullptr},
          {"command", "OpenSession"},

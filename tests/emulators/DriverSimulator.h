@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emulators/common/Base64.h"
+
 // Test helpers for anything that talks to the register driver simulator: a framed client and a
 // launcher that runs the real vt_inecrman on a free port with its own temporary state folder.
 
@@ -18,8 +20,8 @@ using nlohmann::json;
 // 4-byte big-endian length + body.
 std::string DriverFrame(std::string_view body);
 
-// Standard Base64 with "=" padding, as marking codes travel in requests.
-std::string Base64(std::string_view bytes);
+// Marking codes travel in requests as Base64.
+using emulators::EncodeBase64;
 
 // One TCP connection to the driver. Throws std::runtime_error when it cannot connect.
 class DriverConnection {

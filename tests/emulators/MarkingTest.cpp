@@ -14,7 +14,7 @@ const std::string kShoes = "0104650118041524215Ab12Cd34Ef56\x1d"
                            "93AbCd"; // GTIN 04650118041524
 
 json CheckKeys(const std::string& code, int plannedStatus = 1) {
-    return {{"mc", Base64(code)},
+    return {{"mc", EncodeBase64(code)},
             {"plannedStatus", plannedStatus},
             {"qty", 10000},
             {"measureUnit", 0},
@@ -24,7 +24,7 @@ json CheckKeys(const std::string& code, int plannedStatus = 1) {
 json MarkedGoods(const std::string& code, int plannedStatus = 1, std::int64_t price = 8990) {
     json g = Goods("Молоко 3,2% 1 л", 10000, price, 0, 2);
     g["productTypeCode"] = 33;
-    g["mcInfo"] = {{"mc", Base64(code)}, {"processingMode", 0}, {"plannedStatus", plannedStatus}};
+    g["mcInfo"] = {{"mc", EncodeBase64(code)}, {"processingMode", 0}, {"plannedStatus", plannedStatus}};
     return g;
 }
 
@@ -236,7 +236,7 @@ TEST_F(MarkingTest, WorkstationShapedSaleWithHeldSessionAndIndustryRequisite) {
     const std::string key = json::parse(link.ReadBody().value())["sessionKey"];
     Ok(key, "OpenShift", {{"cashierInfo", Cashier()}});
 
-    const std::string mc = Base64(kMilk);
+    const std::string mc = EncodeBase64(kMilk);
     const json check = sim.Exchange(
         json::parse(R"({"sessionKey": ")" + key + R"(", "command": "CheckMarkingCode", "mc": ")" + mc +
                     R"(", "plannedStatus": 1, "qty": 10000, "measureUnit": 0, "processingMode": 0})"));

@@ -156,7 +156,7 @@ TEST(SimulatorText, Base64DecodingIsStrict) {
                                          "93dGVz"));
     EXPECT_EQ(ds::DecodeBase64("YQ=="), std::optional<std::string>("a"));
     EXPECT_EQ(ds::DecodeBase64("YWI="), std::optional<std::string>("ab"));
-    EXPECT_EQ(ds::DecodeBase64(Base64("\xff\x00\x10 any bytes")),
+    EXPECT_EQ(ds::DecodeBase64(EncodeBase64("\xff\x00\x10 any bytes")),
               std::optional<std::string>("\xff\x00\x10 any bytes"));
     for (const char* bad : {"", "YQ", "YQ=", "Y===", "YQ==YQ==", "YW=I", "YW I", "YWI-", "=YWI"}) {
         EXPECT_FALSE(ds::DecodeBase64(bad).has_value()) << bad;

@@ -242,7 +242,7 @@ TEST_F(MarkCheckTest, PlannedStatusAndQuantityReachTheDriverByOperationAndUnit) 
         EXPECT_EQ(r.checkResultRaw, 15);
         ordered_json expected = {{"sessionKey", core->state.sessionKey.toStdString()},
                                  {"command", "CheckMarkingCode"},
-                                 {"mc", Base64(CodeText(serial))},
+                                 {"mc", EncodeBase64(CodeText(serial))},
                                  {"plannedStatus", c.planned}};
         for (const auto& [key, value] : c.quantity.items())
             expected[key] = value;
@@ -275,7 +275,7 @@ TEST_F(MarkCheckTest, AnotherUnitSendsNoQuantityAndTheDriversRefusalEndsTheSessi
     const ordered_json sent = LastOf("CheckMarkingCode");
     EXPECT_EQ(sent, (ordered_json{{"sessionKey", sent["sessionKey"]},
                                   {"command", "CheckMarkingCode"},
-                                  {"mc", Base64(CodeText(1))},
+                                  {"mc", EncodeBase64(CodeText(1))},
                                   {"plannedStatus", 0}}));
     const QStringList errors = screen.Of("error");
     ASSERT_EQ(errors.size(), 1) << Shown();

@@ -30,8 +30,8 @@ protected:
         ASSERT_EQ(state.lastResult, 0);
         const json check = {{"sessionKey", state.sessionKey.toStdString()},
                             {"command", "CheckMarkingCode"},
-                            {"mc", Base64("0104600439931256215Mfq8k,\x1d"
-                                          "93dGVz")},
+                            {"mc", EncodeBase64("0104600439931256215Mfq8k,\x1d"
+                                                "93dGVz")},
                             {"plannedStatus", 1},
                             {"qty", 10000},
                             {"measureUnit", 0},
