@@ -4,6 +4,7 @@
 #include "admin/uNumLatKeyBoard.h"
 #include "db/UserStore.h"
 #include "db/uDataModule.h"
+#include "platform/DialogButtons.h"
 #include "platform/EventLog.h"
 #include "platform/EventWait.h"
 #include "platform/MessageBoxes.h"
@@ -29,12 +30,6 @@ constexpr const char* kNoServiceOnConnect =
     " Перезапустите программу Orkal.     ";
 constexpr const char* kNoServiceOnLogin =
     "Не установлена СУБД FireBird 2.5.    \n\rРежим работы ''С Базой Данных'' недоступен.   ";
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(name);
-    return b;
-}
 
 } // namespace
 
@@ -65,11 +60,11 @@ TfmAuthor::TfmAuthor(LoginEnvironment env, sale::SalesScreenState& state, QWidge
                             static_cast<QWidget*>(Edit1), static_cast<QWidget*>(chkWithoutDatabase)})
         hidden->hide();
 
-    btnOK = Button(this, "btnOK", "OK");
-    btnCancel = Button(this, "btnCancel", "ОТМЕНА");
-    Button2 = Button(this, "Button2", "KB");
-    Button1 = Button(this, "Button1", "ЗАКРЫТЬ ПРОГРАММУ");
-    btnOpenDB = Button(this, "btnOpenDB", "Подключиться к БД");
+    btnOK = platform::NamedButton(this, "OK", "btnOK");
+    btnCancel = platform::NamedButton(this, "ОТМЕНА", "btnCancel");
+    Button2 = platform::NamedButton(this, "KB", "Button2");
+    Button1 = platform::NamedButton(this, "ЗАКРЫТЬ ПРОГРАММУ", "Button1");
+    btnOpenDB = platform::NamedButton(this, "Подключиться к БД", "btnOpenDB");
     lblStatusDB = new QLabel(this);
     lblStatusDB->setObjectName("lblStatusDB");
     for (QPushButton* b : {btnOK, btnCancel, Button2, Button1, btnOpenDB})

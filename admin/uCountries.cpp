@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* kReadFailed = "Нет соединения с БД";
 
-// The list windows' buttons are tall enough for a finger on a touch screen.
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    return platform::NamedButton(parent, text, name, false, platform::kListButtonHeight);
-}
-
 } // namespace
 
 TfmCountries::TfmCountries(const platform::FbConnectParams& params, Mode mode, QWidget* parent)
@@ -54,10 +49,10 @@ TfmCountries::TfmCountries(const platform::FbConnectParams& params, Mode mode, s
     DBGrid1->viewport()->installEventFilter(this);
 
     const bool choosing = m_mode != kEditing;
-    btnAdd = Button(this, "btnAdd", choosing ? "OK" : "ДОБАВИТЬ");
-    btnEdit = Button(this, "btnEdit", "ИЗМЕНИТЬ");
-    btnDelete = Button(this, "btnDelete", "УДАЛИТЬ");
-    btnClose = Button(this, "btnClose", "ЗАКРЫТЬ");
+    btnAdd = platform::ListButton(this, "btnAdd", choosing ? "OK" : "ДОБАВИТЬ");
+    btnEdit = platform::ListButton(this, "btnEdit", "ИЗМЕНИТЬ");
+    btnDelete = platform::ListButton(this, "btnDelete", "УДАЛИТЬ");
+    btnClose = platform::ListButton(this, "btnClose", "ЗАКРЫТЬ");
     btnEdit->setVisible(!choosing);
     btnDelete->setVisible(!choosing);
     QHBoxLayout* buttons = platform::ButtonRow({btnAdd, btnEdit, btnDelete}, {btnClose});

@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kReadFailed = "Нет соединения с БД";
 
-// The list windows' buttons are tall enough for a finger on a touch screen.
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-    return platform::NamedButton(parent, text, name, false, platform::kListButtonHeight);
-}
-
 } // namespace
 
 TfmUsers::TfmUsers(db::ConnectionSet& main, QWidget* parent) : QDialog(parent), m_main(main) {
@@ -45,10 +40,10 @@ TfmUsers::TfmUsers(db::ConnectionSet& main, QWidget* parent) : QDialog(parent), 
     DBGridUsers->setColumnWidth(3, 90);
     DBGridUsers->setColumnWidth(4, 140);
 
-    btnAdd = Button(this, "btnAdd", "ДОБАВИТЬ");
-    btnEdit = Button(this, "btnEdit", "ИЗМЕНИТЬ");
-    btnDelete = Button(this, "btnDelete", "УДАЛИТЬ");
-    btnClose = Button(this, "btnClose", "ЗАКРЫТЬ");
+    btnAdd = platform::ListButton(this, "btnAdd", "ДОБАВИТЬ");
+    btnEdit = platform::ListButton(this, "btnEdit", "ИЗМЕНИТЬ");
+    btnDelete = platform::ListButton(this, "btnDelete", "УДАЛИТЬ");
+    btnClose = platform::ListButton(this, "btnClose", "ЗАКРЫТЬ");
     QHBoxLayout* buttons = platform::ButtonRow({btnAdd, btnEdit, btnDelete}, {btnClose});
 
     auto* col = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "platform/DialogButtons.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace orkal::platform {
@@ -13,6 +14,16 @@ QPushButton* NamedButton(QWidget* parent, const QString& text, const char* objec
     if (minimumHeight > 0)
         button->setMinimumHeight(minimumHeight);
     return button;
+}
+
+QPushButton* ListButton(QWidget* parent, const char* objectName, const QString& text) {
+    return NamedButton(parent, text, objectName, false, kListButtonHeight);
+}
+
+QLabel* NamedLabel(QWidget* parent, const char* objectName, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    return label;
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right) {

@@ -1,5 +1,6 @@
 #include "register/uConnectKKT.h"
 
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SerialPorts.h"
 
@@ -12,18 +13,7 @@ namespace orkal::kkt {
 
 namespace {
 
-QLabel* Caption(const char* name, const char* text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(40);
-    return button;
-}
+constexpr int kButtonHeight = 40;
 
 // Like a fixed list: a setting that names no entry leaves the list without a choice.
 void Preselect(QComboBox* list, const QString& setting) {
@@ -59,8 +49,8 @@ TfmConnectKKT::TfmConnectKKT(const QStringList& ports, const Settings& settings,
     Preselect(cmbPort, settings.port.trimmed());
     Preselect(cmbBaudRate, settings.baudRate.trimmed());
 
-    btnConnect = Button("btnConnect", "ПОДКЛЮЧИТЬСЯ", this);
-    btnCancel = Button("btnCancel", "ОТМЕНА", this);
+    btnConnect = platform::NamedButton(this, "ПОДКЛЮЧИТЬСЯ", "btnConnect", false, kButtonHeight);
+    btnCancel = platform::NamedButton(this, "ОТМЕНА", "btnCancel", false, kButtonHeight);
     connect(btnConnect, &QPushButton::clicked, this, &TfmConnectKKT::Connect);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // Escape does the same
 
@@ -73,8 +63,8 @@ TfmConnectKKT::TfmConnectKKT(const QStringList& ports, const Settings& settings,
     grid->setContentsMargins(16, 12, 16, 16);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(6);
-    QLabel* portCaption = Caption("Label1", "Порт", this);
-    QLabel* speedCaption = Caption("Label2", "Скорость", this);
+    QLabel* portCaption = platform::NamedLabel(this, "Label1", "Порт");
+    QLabel* speedCaption = platform::NamedLabel(this, "Label2", "Скорость");
     portCaption->setFont(big);
     speedCaption->setFont(big);
     grid->addWidget(portCaption, 0, 0);

@@ -1,5 +1,6 @@
 #include "scales/uConnectScale.h"
 
+#include "platform/DialogButtons.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SerialPorts.h"
 
@@ -15,18 +16,7 @@ namespace orkal::scales {
 
 namespace {
 
-QLabel* Caption(const char* name, const char* text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    button->setMinimumHeight(36);
-    return button;
-}
+constexpr int kButtonHeight = 36;
 
 } // namespace
 
@@ -83,8 +73,8 @@ TfmConnectScale::TfmConnectScale(ScaleLinkState& state, const ScaleSettings& ini
     bold.setBold(true);
     lblConnectResult->setFont(bold);
 
-    btnConnect = Button("btnConnect", "ПОДКЛЮЧИТЬ", this);
-    btnCancel = Button("btnCancel", "ОТМЕНА", this);
+    btnConnect = platform::NamedButton(this, "ПОДКЛЮЧИТЬ", "btnConnect", false, kButtonHeight);
+    btnCancel = platform::NamedButton(this, "ОТМЕНА", "btnCancel", false, kButtonHeight);
     btnConnect->setDefault(true); // Enter connects
     connect(btnConnect, &QPushButton::clicked, this, &TfmConnectScale::Connect);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -93,13 +83,13 @@ TfmConnectScale::TfmConnectScale(ScaleLinkState& state, const ScaleSettings& ini
     grid->setContentsMargins(16, 12, 16, 16);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
-    grid->addWidget(Caption("Label1", "Протокол обмена", this), 0, 0);
+    grid->addWidget(platform::NamedLabel(this, "Label1", "Протокол обмена"), 0, 0);
     grid->addWidget(cmbScaleProtocol, 0, 1);
-    grid->addWidget(Caption("Label2", "Порт", this), 1, 0);
+    grid->addWidget(platform::NamedLabel(this, "Label2", "Порт"), 1, 0);
     grid->addWidget(cmbScalePort, 1, 1);
-    grid->addWidget(Caption("Label3", "Скорость", this), 2, 0);
+    grid->addWidget(platform::NamedLabel(this, "Label3", "Скорость"), 2, 0);
     grid->addWidget(cmbScaleBaudRate, 2, 1);
-    grid->addWidget(Caption("Label4", "Тайм-аут, мс", this), 3, 0);
+    grid->addWidget(platform::NamedLabel(this, "Label4", "Тайм-аут, мс"), 3, 0);
     grid->addWidget(edScaleTimeOut, 3, 1);
     grid->addWidget(lblConnectResult, 4, 0, 1, 2);
     grid->addWidget(btnConnect, 5, 0);
