@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QIODevice>
+#include <QSet>
 
 namespace orkal::db {
 
@@ -144,9 +145,9 @@ ExchangeOutcome WriteRows(FbQuery& rows, const std::vector<DbParam>& params,
 // The statements of a goods load, prepared once and executed per line with bound parameters.
 struct GoodsStatements {
     explicit GoodsStatements(platform::FbDatabase& db)
-        : find(db), insertGood(db), updateGood(db), deleteBarcodes(db), insertBarcode(db), findBarcode(db),
+        : insertGood(db), updateGood(db), deleteBarcodes(db), insertBarcode(db), findBarcode(db),
           addBarcode(db), groupName(db) {}
-    FbQuery find, insertGood, updateGood, deleteBarcodes, insertBarcode, findBarcode, addBarcode, groupName;
+    FbQuery insertGood, updateGood, deleteBarcodes, insertBarcode, findBarcode, addBarcode, groupName;
 };
 
 struct Existing {
@@ -155,17 +156,40 @@ struct Existing {
     std::optional<int> parentGroup;
 };
 
-Existing FindGood(FbQuery& find, int id) {
-    Existing existing;
-    find.Open({id});
-    if (!find.Eof()) {
-        existing.found = true;
-        existing.isGroup = !find.Field(0).IsNull() && find.Field(0).AsInt() == 0;
-        existing.parentGroup = IntOf(find.Field(1));
+// What the load needs to know of the catalogue, read once in its transaction and kept up to date
+// by the load itself: two scans instead of a lookup and a barcode delete for every line.
+class KnownCodes {
+public:
+    explicit KnownCodes(platform::FbDatabase& db) {
+        FbQuery q(db);
+        q.SetSql("SELECT GOOD_ID, GOOD_ISGOOD, GOOD_PARENTGROUP FROM GOODS");
+        for (q.Open(); !q.Eof(); q.Next())
+            m_codes.insert(q.Field(0).AsInt(),
+                           {true, !q.Field(1).IsNull() && q.Field(1).AsInt() == 0, IntOf(q.Field(2))});
+        q.Close();
+        q.SetSql("SELECT DISTINCT GOOD_ID FROM GOODS_BARCODE");
+        for (q.Open(); !q.Eof(); q.Next())
+            m_withBarcodes.insert(q.Field(0).AsInt());
+        q.Close();
     }
-    find.Close();
-    return existing;
-}
+    Existing Find(int id) const { return m_codes.value(id); }
+    void Store(int id, bool isGroup, std::optional<int> parent) {
+        m_codes.insert(id, {true, isGroup, parent});
+    }
+    void ClearGoods() { m_codes.clear(); }
+    bool HasBarcodes(int id) const { return m_withBarcodes.contains(id); }
+    void SetBarcodes(int id, bool any) {
+        if (any)
+            m_withBarcodes.insert(id);
+        else
+            m_withBarcodes.remove(id);
+    }
+    void ClearBarcodes() { m_withBarcodes.clear(); }
+
+private:
+    QHash<int, Existing> m_codes;
+    QSet<int> m_withBarcodes;
+};
 
 } // namespace
 
@@ -190,7 +214,7 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
     try {
         LoadTransaction transaction(set);
         GoodsStatements s(set.database);
-        s.find.SetSql("SELECT GOOD_ISGOOD, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ID = ?");
+        KnownCodes known(set.database);
         s.groupName.SetSql("SELECT GOOD_NAME FROM GOODS WHERE GOOD_ID = ?");
         s.insertGood.SetSql(
             "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_MARKTYPE, "
@@ -220,7 +244,7 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
                               n);
             };
 
-            const Existing existing = FindGood(s.find, good.id);
+            const Existing existing = known.Find(good.id);
             bool inserted = false;
             if (!existing.found) {
                 try {
@@ -233,6 +257,7 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
                                 kServerAdvice);
                 }
                 inserted = true;
+                known.Store(good.id, false, targetGroup);
             } else if (existing.isGroup) {
                 s.groupName.Open({good.id});
                 const QString name = s.groupName.Eof() ? QString() : s.groupName.Field(0).AsString();
@@ -261,7 +286,8 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
 
             const QString field = inserted ? QStringLiteral("ШК") : QStringLiteral("Штрихкод");
             try {
-                s.deleteBarcodes.Execute({good.id});
+                if (known.HasBarcodes(good.id))
+                    s.deleteBarcodes.Execute({good.id});
             } catch (const DbError&) {
                 return fail(QStringLiteral("Сбой сервера БД при обработке поля '%1' в строке %2.      ")
                                 .arg(field)
@@ -276,6 +302,7 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
                                     .arg(n));
                 }
             }
+            known.SetBarcodes(good.id, !good.barcodes.empty());
             ++(inserted ? counts.loaded : counts.updated);
             Report(hooks, counts);
         }
@@ -302,7 +329,7 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
         LoadTransaction transaction(set);
         GoodsStatements s(set.database);
         FbQuery deleteWares(set.database), deleteAllBarcodes(set.database);
-        s.find.SetSql("SELECT GOOD_ISGOOD, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ID = ?");
+        KnownCodes known(set.database);
         s.insertGood.SetSql(
             "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, GOOD_TYPE, GOOD_EDIZM, "
             "GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_COUNTRY_CODE, "
@@ -340,6 +367,7 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
                     status(QStringLiteral("Выполняю команду ''Удалить все товары''. Ждите..."));
                     try {
                         deleteWares.Execute();
+                        known.ClearGoods();
                     } catch (const DbError&) {
                         return fail(
                             QStringLiteral("Сбой сервера при выполнении команды DELETEALLWARES.    "));
@@ -349,6 +377,7 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
                     status(QStringLiteral("Выполняю команду ''Удалить все щтрихкоды''. Ждите..."));
                     try {
                         deleteAllBarcodes.Execute();
+                        known.ClearBarcodes();
                     } catch (const DbError&) {
                         return fail(
                             QStringLiteral("Сбой сервера при выполнении команды DELETEALLBARCODES.     "));
@@ -365,8 +394,10 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
                     s.findBarcode.Open({b.goodId, b.barcode});
                     const bool present = !s.findBarcode.Eof();
                     s.findBarcode.Close();
-                    if (!present)
+                    if (!present) {
                         s.addBarcode.Execute({b.goodId, b.barcode});
+                        known.SetBarcodes(b.goodId, true);
+                    }
                 } catch (const DbError&) {
                     s.findBarcode.Close();
                 }
@@ -374,7 +405,7 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
             }
             case ItemKind::Good: {
                 const GoodRecord& good = item->good;
-                const bool exists = FindGood(s.find, good.id).found;
+                const bool exists = known.Find(good.id).found;
                 try {
                     if (exists)
                         s.updateGood.Execute({good.name, Opt(good.price), Opt(good.weightFlag),
@@ -389,8 +420,10 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
                 } catch (const DbError&) {
                     return fail(QStringLiteral(" При записи данных в БД произошел сбой сервера.%1").arg(n));
                 }
+                known.Store(good.id, !good.isGood, good.parentGroup);
                 try {
-                    s.deleteBarcodes.Execute({good.id});
+                    if (known.HasBarcodes(good.id))
+                        s.deleteBarcodes.Execute({good.id});
                 } catch (const DbError&) {
                     return fail(QStringLiteral(" Сбой сервера БД при записи данных.     "));
                 }
@@ -402,6 +435,7 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
                             " Сбой сервера БД при записи ШК.     \r\n Загрузка остановлена.     "));
                     }
                 }
+                known.SetBarcodes(good.id, !good.barcodes.empty());
                 ++counts.loaded;
                 break;
             }
