@@ -3,6 +3,8 @@
 #include "admin/CashierLogin.h"
 #include "admin/uCountries.h"
 #include "admin/uDeclareNumber.h"
+#include "admin/uGoodsLoadSettings.h"
+#include "admin/uProcessMovement.h"
 #include "admin/uQueryTaxRate.h"
 #include "admin/uReAuthor.h"
 #include "admin/uRecipeInfo.h"
@@ -160,6 +162,23 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
         if (m_env.dataModule && m_env.dataModule->IsConnected())
             admin::ShowCountries(m_env.dataModule->Settings().ConnectParams(), this);
     });
+    // The catalogue's goods files: each window works on its own attachment.
+    auto exchange = [this](QAction* action, auto&& run) {
+        connect(action, &QAction::triggered, this, [this, run] {
+            if (m_env.dataModule && m_env.dataModule->IsConnected())
+                run(m_env.dataModule->Settings().ConnectParams());
+        });
+    };
+    exchange(m_view.MLoadCSV, [this](const platform::FbConnectParams& p) {
+        admin::ShowGoodsLoadSettings(p, admin::TfmGoodsLoadSettings::kLoad, this);
+    });
+    exchange(m_view.MUnloadCSV, [this](const platform::FbConnectParams& p) {
+        admin::ShowGoodsLoadSettings(p, admin::TfmGoodsLoadSettings::kUnload, this);
+    });
+    exchange(m_view.MGoodsLoad,
+             [this](const platform::FbConnectParams& p) { admin::LoadAtolGoodsFile(p, this); });
+    exchange(m_view.MGoodsUnLoad,
+             [this](const platform::FbConnectParams& p) { admin::UnloadAtolGoodsFile(p, this); });
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;

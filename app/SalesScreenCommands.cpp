@@ -27,9 +27,8 @@ constexpr const char* kAboutText = "Рабочее место кассира\r\n
 
 // Items whose windows are not part of the program yet: they never offer a dead click.
 QList<QAction*> UnbuiltItems(const SalesScreenView& v) {
-    return {v.MCompany,   v.MGoodsDB,    v.MConractors,    v.MGoodsLoad,     v.MLoadCSV,  v.MGoodsUnLoad,
-            v.MUnloadCSV, v.MInventory,  v.MGoodsReceipt,  v.MGoodsOverPlus, v.MGoodsRid, v.MReportSales,
-            v.MOptions,   v.MPFSettings, v.MPriceTagPrint, v.MCashIn};
+    return {v.MCompany,  v.MGoodsDB,     v.MConractors, v.MInventory,  v.MGoodsReceipt,  v.MGoodsOverPlus,
+            v.MGoodsRid, v.MReportSales, v.MOptions,    v.MPFSettings, v.MPriceTagPrint, v.MCashIn};
 }
 
 } // namespace
@@ -263,9 +262,11 @@ void SalesScreenCommands::ApplyDataBaseMenuRule() {
         else
             a->setEnabled(items.otherItemsEnabled && !unbuilt.contains(a));
     }
-    // The exchange submenus open while the database is there; their formats come later.
+    // The exchange submenus and their formats open while the database is there.
     m_view.MLoad->menuAction()->setEnabled(items.otherItemsEnabled);
     m_view.MUnload->menuAction()->setEnabled(items.otherItemsEnabled);
+    for (QAction* a : {m_view.MGoodsLoad, m_view.MLoadCSV, m_view.MGoodsUnLoad, m_view.MUnloadCSV})
+        a->setEnabled(items.otherItemsEnabled);
     m_view.MPriceTagPrint->setEnabled(items.priceTagsEnabled && !unbuilt.contains(m_view.MPriceTagPrint));
 }
 

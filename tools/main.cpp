@@ -1,6 +1,7 @@
 // orkal-tool: service commands for engineers, sharing the workstation's libraries.
 #include "marking/MarkFormatCommand.h"
 #include "tools/DatabaseCommands.h"
+#include "tools/ExchangeCommands.h"
 #include "tools/ReportCommands.h"
 #include "tools/SchemaCommands.h"
 #include "tools/ToolCommand.h"
@@ -24,6 +25,16 @@ const ToolCommand kCommands[] = {
     {"demo-catalogue",
      "demo-catalogue [--goods N] [--database PATH]   fill an empty catalogue with a demo shop",
      RunDemoCatalogue},
+    {"import",
+     "import csv|atol FILE [--group ID] [--database PATH]   load a goods file, all or nothing (csv: new "
+     "goods "
+     "into the group)",
+     RunImport},
+    {"export",
+     "export csv|atol FILE [--group ID] [--numbers] [--no-header] [--database PATH]   write the catalogue "
+     "(csv: "
+     "the goods of a group)",
+     RunExport},
     {"option", "option get NAME | set NAME VALUE [--database PATH]   read or write a setting", RunOption},
     {"user",
      "user add --name N --password-stdin --rights админ|кассир [--post P] [--inn I] [--card C] "

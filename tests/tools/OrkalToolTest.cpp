@@ -4,6 +4,7 @@
 #include "db/uDataModule.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -183,4 +184,91 @@ TEST(OrkalTool, UserAddRefusesWhatTheEditorRefusesAndStoresNothing) {
     const auto rows = orkal::db::ReadUserList(module.Main());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].fio, "Петров");
+}
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(OrkalTool, ImportAndExportGoodsFiles) {
+    TempFolder tmp;
+    const QString db = tmp.File("shop.fdb");
+    // UTF-8 so the test can write it plainly; the reader recognises it.
+    const QByteArray csv = QString("Код;Штрихкод;Название;Цена\r\n"
+                                   "1;4601,4602;Сок;12,5;товар;штучный;шт;;20%;\r\n"
+                                   "2;;Сыр;300;товар;весовой;кг;;10%;\r\n"
+                                   "1;4603;Сок яблочный;13;товар;штучный;шт;;20%;\r\n")
+                               .toUtf8();
+    WriteFile(tmp.File("goods.csv"), csv);
+    const ToolRun load = RunTool({"import", "csv", tmp.File("goods.csv"), "--database", db});
+    EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
+    EXPECT_EQ(load.out, "Обработано строк: 4\nЗагружено позиций: 2\nОбновлено позиций: 1\n");
+
+    const ToolRun unload = RunTool({"export", "csv", tmp.File("out.csv"), "--database", db});
+    EXPECT_EQ(unload.exitCode, 0) << unload.err.toStdString();
+    EXPECT_EQ(unload.out, "Выгружено позиций: 2\n");
+    const QByteArray written = ReadFile(tmp.File("out.csv"));
+    EXPECT_TRUE(written.endsWith(
+        "\"2\";\"\";\"\xD1\xFB\xF0\";\"300.00\";\"\xF2\xEE\xE2\xE0\xF0\";\"\xE2\xE5\xF1\xEE\xE2\xEE\xE9\";"
+        "\"\xEA\xE3\";\"\";\"10%\";\"\"\r\n"))
+        << written.toStdString();
+
+    // The ATOL file of the same catalogue loads into a second database with the same goods.
+    const QString db2 = tmp.File("shop2.fdb");
+    ASSERT_EQ(RunTool({"export", "atol", tmp.File("out.txt"), "--database", db}).exitCode, 0);
+    const ToolRun atol = RunTool({"import", "atol", tmp.File("out.txt"), "--database", db2});
+    EXPECT_EQ(atol.exitCode, 0) << atol.err.toStdString();
+    EXPECT_EQ(atol.out, "Обработано строк: 6\nЗагружено позиций: 2\n");
+    ASSERT_EQ(RunTool({"export", "csv", tmp.File("out2.csv"), "--database", db2}).exitCode, 0);
+    EXPECT_EQ(ReadFile(tmp.File("out2.csv")), written);
+}
+
+TEST(OrkalTool, ImportThatFailsNamesTheLineAndChangesNothing) {
+    TempFolder tmp;
+    const QString db = tmp.File("shop.fdb");
+    WriteFile(tmp.File("good.csv"), "1;;A;1;1;1;0;;1;\r\n");
+    ASSERT_EQ(RunTool({"import", "csv", tmp.File("good.csv"), "--database", db}).exitCode, 0);
+
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* err;
+    };
+    WriteFile(tmp.File("bad.csv"), "5;;B;1;1;1;0;;1;\r\n1;;C;1;1;1;0;;1;\r\n7;;D;-1;1;1;0;;1;\r\n");
+    WriteFile(tmp.File("bad.txt"), "##@@&&\r\n@\r\n");
+    const Case cases[] = {
+        {{"import", "csv", tmp.File("bad.csv")},
+         1,
+         "Строка 3: Некорректный формат данных в файле: Строка 3,поле 4"},
+        {{"import", "atol", tmp.File("bad.txt")},
+         1,
+         "Строка 2: Выбранный Вами файл имеет статус ''ЗАГРУЖЕН''."},
+        {{"import", "csv", tmp.File("missing.csv")}, 1, "Не могу выполнить операцию."},
+        {{"import", "xml", tmp.File("bad.csv")}, 2, "usage:"},
+        {{"import", "atol", tmp.File("bad.txt"), "--group", "3"}, 2, "usage:"},
+        {{"export", "csv", tmp.File("none.csv"), "--group", "99"}, 1, "В выбранной Вами группе нет товаров."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun run = RunTool(c.args + QStringList{"--database", db});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.err))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(tmp.File("none.csv")));
+    ASSERT_EQ(RunTool({"export", "csv", tmp.File("after.csv"), "--no-header", "--numbers", "--database", db})
+                  .exitCode,
+              0);
+    EXPECT_EQ(ReadFile(tmp.File("after.csv")),
+              "\"1\";\"\";\"A\";\"1.00\";\"1\";\"1\";\"0\";\"0\";\"1\";\"\"\r\n");
 }

@@ -1,0 +1,91 @@
+#include "admin/ExchangeWork.h"
+
+#include <QThread>
+
+namespace orkal::admin {
+
+ExchangeWork::ExchangeWork(platform::FbConnectParams params, QObject* parent)
+    : QObject(parent), m_params(std::move(params)) {}
+
+ExchangeWork::~ExchangeWork() {
+    if (m_thread) {
+        m_stopRequested = true;
+        confirmStop = nullptr;
+        groupCode = nullptr;
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool ExchangeWork::StopConfirmed() {
+    if (!m_stopRequested.exchange(false))
+        return false;
+    bool stop = true;
+    if (confirmStop)
+        QMetaObject::invokeMethod(
+            this, [&] { stop = confirmStop(); }, Qt::BlockingQueuedConnection);
+    return stop;
+}
+
+void ExchangeWork::Start(Job job) {
+    if (m_running)
+        return;
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+    m_running = true;
+    m_stopRequested = false;
+    m_counts = {};
+    m_status.clear();
+    m_thread = QThread::create([this, job = std::move(job)] {
+        db::ExchangeHooks hooks;
+        hooks.stop = [this] { return StopConfirmed(); };
+        hooks.progress = [this](const db::ExchangeCounts& counts) {
+            QMutexLocker lock(&m_mutex);
+            m_counts = counts;
+        };
+        hooks.status = [this](const QString& status) {
+            QMutexLocker lock(&m_mutex);
+            m_status = status;
+        };
+        hooks.groupCode = [this](const QString& question) {
+            bool skip = false;
+            if (groupCode)
+                QMetaObject::invokeMethod(
+                    this, [&] { skip = groupCode(question); }, Qt::BlockingQueuedConnection);
+            return skip;
+        };
+        db::ExchangeOutcome outcome;
+        db::ConnectionSet set;
+        set.SetParams(m_params);
+        try {
+            set.database.Connect();
+            outcome = job(set, hooks);
+        } catch (const platform::DbError& e) {
+            outcome.result = db::ExchangeResult::Failed;
+            outcome.message = e.Message();
+            outcome.kind = db::ExchangeMessage::Error;
+        }
+        set.database.Disconnect();
+        QMutexLocker lock(&m_mutex);
+        m_outcome = outcome;
+    });
+    connect(m_thread, &QThread::finished, this, [this] {
+        m_running = false;
+        emit finished();
+    });
+    m_thread->start();
+}
+
+db::ExchangeCounts ExchangeWork::Counts() const {
+    QMutexLocker lock(&m_mutex);
+    return m_counts;
+}
+
+QString ExchangeWork::Status() const {
+    QMutexLocker lock(&m_mutex);
+    return m_status;
+}
+
+} // namespace orkal::admin
