@@ -3,6 +3,7 @@
 #include "admin/CashierLogin.h"
 #include "admin/uCountries.h"
 #include "admin/uDeclareNumber.h"
+#include "admin/uGoods.h"
 #include "admin/uQueryTaxRate.h"
 #include "admin/uReAuthor.h"
 #include "admin/uRecipeInfo.h"
@@ -159,6 +160,17 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     connect(m_view.N13, &QAction::triggered, this, [this] {
         if (m_env.dataModule && m_env.dataModule->IsConnected())
             admin::ShowCountries(m_env.dataModule->Settings().ConnectParams(), this);
+    });
+    connect(m_view.MGoodsDB, &QAction::triggered, this, [this] {
+        if (!m_env.dataModule || !m_env.dataModule->IsConnected())
+            return;
+        admin::TfmGoods::Context context;
+        context.main = &m_env.dataModule->Main();
+        context.set2 = &m_env.dataModule->Set2();
+        context.countries = m_env.dataModule->Settings().ConnectParams();
+        context.nameIndex = m_env.nameIndex;
+        admin::TfmGoods goods(context, this);
+        platform::RunModal(goods);
     });
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
