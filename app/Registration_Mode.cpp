@@ -3,6 +3,7 @@
 #include "admin/CashierLogin.h"
 #include "admin/uCountries.h"
 #include "admin/uDeclareNumber.h"
+#include "admin/uGoods.h"
 #include "admin/uGoodsLoadSettings.h"
 #include "admin/uProcessMovement.h"
 #include "admin/uQueryTaxRate.h"
@@ -161,6 +162,17 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     connect(m_view.N13, &QAction::triggered, this, [this] {
         if (m_env.dataModule && m_env.dataModule->IsConnected())
             admin::ShowCountries(m_env.dataModule->Settings().ConnectParams(), this);
+    });
+    connect(m_view.MGoodsDB, &QAction::triggered, this, [this] {
+        if (!m_env.dataModule || !m_env.dataModule->IsConnected())
+            return;
+        admin::TfmGoods::Context context;
+        context.main = &m_env.dataModule->Main();
+        context.set2 = &m_env.dataModule->Set2();
+        context.countries = m_env.dataModule->Settings().ConnectParams();
+        context.nameIndex = m_env.nameIndex;
+        admin::TfmGoods goods(context, this);
+        platform::RunModal(goods);
     });
     // The catalogue's goods files: each window works on its own attachment.
     auto exchange = [this](QAction* action, auto&& run) {

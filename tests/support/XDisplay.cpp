@@ -148,6 +148,12 @@ QStringList XDisplay::VisibleWindows(const QString& titlePattern) const {
     return out.isEmpty() ? QStringList() : out.split('\n');
 }
 
+QString XDisplay::ActiveWindowTitle() const {
+    bool ok = false;
+    const QString title = Run({"getwindowfocus", "getwindowname"}, &ok);
+    return ok ? title.trimmed() : QString();
+}
+
 QString XDisplay::WaitForWindow(const QString& titlePattern, int timeoutMs) const {
     QStringList windows;
     PollUntil(

@@ -37,6 +37,8 @@ public:
     bool WaitForNoWindow(const QString& titlePattern, int timeoutMs) const;
 
     bool Focus(const QString& window) const;
+    // The title of the window that has the keyboard now; empty when none.
+    QString ActiveWindowTitle() const;
     // xdotool key names: "Pause", "ctrl+Return", "KP_Enter", …
     bool Key(const QString& keys) const;
     // Types the text with the given gap between characters, as a keyboard-emulating scanner does.
