@@ -1,6 +1,7 @@
 #include "app/Registration_Mode.h"
 
 #include "admin/CashierLogin.h"
+#include "admin/uCompany.h"
 #include "admin/uCountries.h"
 #include "admin/uDeclareNumber.h"
 #include "admin/uQueryTaxRate.h"
@@ -24,6 +25,7 @@
 #include "sale/EntryLine.h"
 #include "sale/RegisterMenuRules.h"
 #include "sale/SalesScreenKeys.h"
+#include "warehouse/uSuppliers.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -159,6 +161,14 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     connect(m_view.N13, &QAction::triggered, this, [this] {
         if (m_env.dataModule && m_env.dataModule->IsConnected())
             admin::ShowCountries(m_env.dataModule->Settings().ConnectParams(), this);
+    });
+    connect(m_view.MCompany, &QAction::triggered, this, [this] {
+        if (m_env.dataModule && m_env.dataModule->IsConnected())
+            admin::ShowCompany(m_env.dataModule->Main(), this);
+    });
+    connect(m_view.MConractors, &QAction::triggered, this, [this] {
+        if (m_env.dataModule && m_env.dataModule->IsConnected())
+            warehouse::ShowSuppliers(m_env.dataModule->Main(), this);
     });
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())

@@ -27,9 +27,9 @@ constexpr const char* kAboutText = "Рабочее место кассира\r\n
 
 // Items whose windows are not part of the program yet: they never offer a dead click.
 QList<QAction*> UnbuiltItems(const SalesScreenView& v) {
-    return {v.MCompany,   v.MGoodsDB,    v.MConractors,    v.MGoodsLoad,     v.MLoadCSV,  v.MGoodsUnLoad,
-            v.MUnloadCSV, v.MInventory,  v.MGoodsReceipt,  v.MGoodsOverPlus, v.MGoodsRid, v.MReportSales,
-            v.MOptions,   v.MPFSettings, v.MPriceTagPrint, v.MCashIn};
+    return {v.MGoodsDB,   v.MGoodsLoad,    v.MLoadCSV,       v.MGoodsUnLoad, v.MUnloadCSV,
+            v.MInventory, v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid,    v.MReportSales,
+            v.MOptions,   v.MPFSettings,   v.MPriceTagPrint, v.MCashIn};
 }
 
 } // namespace
