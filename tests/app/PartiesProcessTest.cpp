@@ -45,8 +45,9 @@ TEST(PartiesProcess, AnAdministratorStoresTheCompanyDetailsAndAddsASupplierByKey
          {QString(), QString("7701000001"), QString("1027700132195"), QString("+7 495 0000000")}) {
         ASSERT_TRUE(ws.display.Key("Tab"));
         ASSERT_TRUE(ws.display.Key("ctrl+a"));
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             ASSERT_TRUE(ws.display.Type(text, 20));
+        }
     }
     ws.Picture(company, "company-typed.png");
     ASSERT_TRUE(ws.display.Key("Return")); // "ОК"
