@@ -1,6 +1,7 @@
 #include "app/Registration_Mode.h"
 
 #include "admin/CashierLogin.h"
+#include "admin/uCompany.h"
 #include "admin/uCountries.h"
 #include "admin/uDeclareNumber.h"
 #include "admin/uGoods.h"
@@ -27,6 +28,7 @@
 #include "sale/EntryLine.h"
 #include "sale/RegisterMenuRules.h"
 #include "sale/SalesScreenKeys.h"
+#include "warehouse/uSuppliers.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -191,6 +193,14 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
              [this](const platform::FbConnectParams& p) { admin::LoadAtolGoodsFile(p, this); });
     exchange(m_view.MGoodsUnLoad,
              [this](const platform::FbConnectParams& p) { admin::UnloadAtolGoodsFile(p, this); });
+    connect(m_view.MCompany, &QAction::triggered, this, [this] {
+        if (m_env.dataModule && m_env.dataModule->IsConnected())
+            admin::ShowCompany(m_env.dataModule->Main(), this);
+    });
+    connect(m_view.MConractors, &QAction::triggered, this, [this] {
+        if (m_env.dataModule && m_env.dataModule->IsConnected())
+            warehouse::ShowSuppliers(m_env.dataModule->Main(), this);
+    });
     connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;

@@ -335,6 +335,20 @@ const Step kSteps[] = {
          u.Exec(up::kDocWrite);
          return true;
      }},
+    // The company's registration number and the phone the goods cheque prints in its header: the
+    // company window shows both fields, and a field that forgets what was typed into it is a fault.
+    {44, Ending::Hard,
+     [](Upgrader& u) {
+         if (!u.Probe().TableExists("COMPANY_INFO"))
+             return false;
+         bool changed = u.AddColumn("COMPANY_INFO", "COMPANY_OGRN",
+                                    "ALTER TABLE COMPANY_INFO ADD COMPANY_OGRN VARCHAR(15);");
+         if (changed)
+             u.Commit(Ending::Hard);
+         changed |= u.AddColumn("COMPANY_INFO", "COMPANY_TEL",
+                                "ALTER TABLE COMPANY_INFO ADD COMPANY_TEL VARCHAR(100);");
+         return changed;
+     }},
 };
 
 } // namespace

@@ -28,10 +28,10 @@ TEST(CatalogueProcess, AnAdministratorAddsAGoodWithTwoBarcodesAndItSellsByEither
     const QString screen = ws.SignInFirstCashier(demo.adminPassword);
     ASSERT_FALSE(screen.isEmpty());
 
-    // Alt takes the keys to the menu bar; "База данных" is the second menu and Down opens it on
-    // its first item offered, "Товары".
+    // Alt takes the keys to the menu bar; "База данных" is the second menu, Down opens it on
+    // "Организация" and the next Down reaches "Товары".
     ASSERT_TRUE(ws.display.Focus(screen));
-    for (const char* key : {"alt", "Right", "Down", "Return"})
+    for (const char* key : {"alt", "Right", "Down", "Down", "Return"})
         ASSERT_TRUE(ws.display.Key(key)) << key;
     const QString catalogue = ws.display.WaitForWindow("^Номенклатура$", 30000);
     ASSERT_FALSE(catalogue.isEmpty());
@@ -76,8 +76,9 @@ TEST(CatalogueProcess, AnAdministratorAddsAGoodWithTwoBarcodesAndItSellsByEither
         ASSERT_TRUE(ws.display.Key("Return"));
         saved = PollUntil([&] { return ws.display.VisibleWindows("^" + editorTitle + "$").isEmpty(); },
                           std::chrono::seconds(2), std::chrono::milliseconds(20));
-        if (!saved && ws.display.ActiveWindowTitle() == editorTitle)
+        if (!saved && ws.display.ActiveWindowTitle() == editorTitle) {
             ASSERT_TRUE(ws.display.Key("Return"));
+        }
     }
     ASSERT_TRUE(saved);
     ASSERT_TRUE(ws.display.WaitForNoWindow("^Добавить номенклатуру$", 30000));

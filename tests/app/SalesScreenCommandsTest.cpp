@@ -335,9 +335,9 @@ TEST_F(SalesScreenCommandsTest, TaxSystemFromMenuAndPopupIsNotStored) {
 TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
     auto& s = Open();
     const auto& v = s.View();
-    const QList<QAction*> unbuilt = {v.MCompany,       v.MConractors,  v.MInventory, v.MGoodsReceipt,
-                                     v.MGoodsOverPlus, v.MGoodsRid,    v.MOptions,   v.MPFSettings,
-                                     v.MPriceTagPrint, v.MReportSales, v.MCashIn};
+    const QList<QAction*> unbuilt = {v.MInventory,     v.MGoodsReceipt, v.MGoodsOverPlus,
+                                     v.MGoodsRid,      v.MOptions,      v.MPFSettings,
+                                     v.MPriceTagPrint, v.MReportSales,  v.MCashIn};
     const struct {
         int mode;
         bool connected;
@@ -358,11 +358,10 @@ TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
         for (QAction* a : unbuilt)
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_EQ(v.MLoad->menuAction()->isEnabled(), c.connected && c.mode != sale::kServiceAccount);
-        for (QAction* a : {v.MGoodsLoad, v.MLoadCSV, v.MGoodsUnLoad, v.MUnloadCSV})
+        for (QAction* a : {v.N13, v.MGoodsDB, v.MCompany, v.MConractors, v.MGoodsLoad, v.MLoadCSV,
+                           v.MGoodsUnLoad, v.MUnloadCSV})
             EXPECT_EQ(a->isEnabled(), c.connected && c.mode != sale::kServiceAccount)
                 << a->objectName().toStdString();
-        EXPECT_EQ(v.N13->isEnabled(), c.connected && c.mode != sale::kServiceAccount);
-        EXPECT_EQ(v.MGoodsDB->isEnabled(), c.connected && c.mode != sale::kServiceAccount);
         EXPECT_TRUE(v.N4->isEnabled());
         EXPECT_TRUE(v.MScaleOn->isEnabled()) << "the scale is connected by anyone at the till";
     }

@@ -35,6 +35,8 @@ const char* const kAddedColumns[][2] = {
     {"SUPPLIERS", "SU_SUPPLIER"},
     {"SUPPLIERS", "SU_BUYER"},
     {"SUPPLIERS", "SU_LOYALTYPROG"},
+    {"COMPANY_INFO", "COMPANY_OGRN"},
+    {"COMPANY_INFO", "COMPANY_TEL"},
 };
 const char* const kCreatedTables[] = {"GOODSCHECK_SETTINGS",  "MARKCODESOLD", "GOODSCHECK", "OPTIONS",
                                       "QUANTITYMEASURESUSED", "CDN_UPDATE",   "CDN_AREAS",  "MARKTYPEUSED"};
@@ -133,6 +135,34 @@ TEST(SchemaUpgrade, ElevenColumnSuppliersAreLeftAlone) {
     EXPECT_EQ(std::count(report.changed.begin(), report.changed.end(), 20), 0);
     EXPECT_EQ(db.Rows("SELECT SU_ID, SU_WORK, SU_SUPPLIER, SU_BUYER FROM SUPPLIERS ORDER BY SU_ID"),
               QStringList({"1|NULL|NULL|1", "2|0|1|NULL", "3|1|0|0"}));
+}
+
+TEST(SchemaUpgrade, CompanyRowAndCounterpartiesKeepTheirValuesWhenTheColumnsAreAdded) {
+    SchemaDb db(Layout::Prepared);
+    db.Exec(
+        "INSERT INTO COMPANY_INFO (COMPANY_NAME, COMPANY_FULLNAME, COMPANY_INN, SALESPOINT_INFO, BOSS_FIO, "
+        "BOSS_POST) VALUES ('Ромашка', 'ООО Ромашка', '7701000001', 'ул. Садовая', 'Иванов', 'Директор')");
+    db.Exec(
+        "INSERT INTO SUPPLIERS (SU_ID, SU_NAMEFULL, SU_NAMESHORT, SU_INN, SU_CONTACTS, SU_PERSON, SU_WORK) "
+        "VALUES (7, 'ООО Сад', 'Сад', '7702000002', 'тел. 1', 'Петров', NULL)");
+
+    const auto report = db::RunUpgrade(db.Set());
+    EXPECT_TRUE(report.failed.empty()) << Errors(report);
+    EXPECT_EQ(std::count(report.changed.begin(), report.changed.end(), 44), 1);
+    EXPECT_EQ(
+        db.Rows("SELECT COMPANY_NAME, COMPANY_FULLNAME, COMPANY_INN, SALESPOINT_INFO, BOSS_FIO, BOSS_POST, "
+                "COMPANY_OGRN, COMPANY_TEL FROM COMPANY_INFO"),
+        QStringList{"Ромашка|ООО Ромашка|7701000001|ул. Садовая|Иванов|Директор|NULL|NULL"});
+    EXPECT_EQ(db.Rows("SELECT SU_ID, SU_NAMEFULL, SU_NAMESHORT, SU_INN, SU_CONTACTS, SU_PERSON, SU_WORK, "
+                      "SU_SUPPLIER FROM SUPPLIERS"),
+              QStringList{"7|ООО Сад|Сад|7702000002|тел. 1|Петров|1|1"});
+
+    // A database that has one of the two columns gets the other.
+    SchemaDb half(Layout::Prepared);
+    half.Exec("ALTER TABLE COMPANY_INFO ADD COMPANY_TEL VARCHAR(100)");
+    ASSERT_TRUE(db::RunUpgrade(half.Set()).failed.empty());
+    EXPECT_TRUE(half.HasColumn("COMPANY_INFO", "COMPANY_OGRN"));
+    EXPECT_TRUE(half.HasColumn("COMPANY_INFO", "COMPANY_TEL"));
 }
 
 TEST(SchemaUpgrade, OptionValueIsWidenedOnlyFromAShorterVarchar) {
