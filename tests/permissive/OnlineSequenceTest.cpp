@@ -5,6 +5,8 @@
 #include "PermissiveFixture.h"
 #include "net/HttpExchangeLog.h"
 
+#include <QRegularExpression>
+
 using namespace orkal;
 using namespace orkal::testing;
 using permissive::CheckPath;
@@ -93,7 +95,8 @@ TEST_F(OnlineSequence, ASoldUnitIsRefusedAndTheExchangeGoesToTheDayFile) {
 
     const QString file = DayFile();
     EXPECT_EQ(file.count("Requery  "), 1) << file.toStdString();
-    EXPECT_TRUE(file.contains("POST /cdn02/api/v4/true-api/codes/check")) << file.toStdString();
+    EXPECT_TRUE(file.contains(QRegularExpression("\nPOST /cdn0\\d/api/v4/true-api/codes/check HTTP/1.1\n")))
+        << file.toStdString();
     EXPECT_TRUE(file.contains(R"({"codes":["0104600000000042215abcdefghijk\u001d93dGVz"]})"))
         << file.toStdString();
     EXPECT_TRUE(file.contains("X-API-KEY: ***"));
