@@ -16,6 +16,7 @@
 #include "app/SalesScreenCheckout.h"
 #include "app/SalesScreenCommands.h"
 #include "app/SalesScreenMarking.h"
+#include "app/SalesScreenPermissive.h"
 #include "app/SalesScreenRegister.h"
 #include "app/SalesScreenScale.h"
 #include "app/uLockedMessage.h"
@@ -119,7 +120,13 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     addingEnv.askVatRate = [this] { return admin::AskVatRate(this); };
     addingEnv.askRecipe = [this] { return m_recipePrompt->Ask(this); };
     m_adding = new SalesScreenAdding(m_view, m_core, addingEnv, this);
+    m_permissive = new SalesScreenPermissive(
+        m_core, m_view.StatusPanel2, [this] { ShowPermissiveModeState(); }, this);
     SalesScreenMarking::Environment markingEnv;
+    markingEnv.checkOnline = [this](const db::CatalogueRecord& good, sale::ScannedUnit& unit,
+                                    sale::ScanSource source) {
+        return m_permissive->Check(good, unit, source);
+    };
     markingEnv.registerCore = m_env.registerCore;
     markingEnv.logOption = [this] { return m_register->LogOption(); };
     markingEnv.restoreMarkingStatus = [this] { ShowPermissiveModeState(); };
@@ -356,6 +363,8 @@ void TfmReg::FirstShow() {
     ApplyStartSettings(settings);
     if (m_env.dataModule)
         db::UpgradeSchema(*m_env.dataModule, {[](const QString& text) { platform::ShowError(text); }});
+    // After the upgrade: the host list's tables may be new.
+    m_permissive->Start(m_env.dataModule);
     if (m_env.nameIndex)
         m_env.nameIndex->Start();
     m_checkout->RecordPendingReceipts();

@@ -37,6 +37,7 @@ class SalesScreenCommands;
 class SalesScreenCheckout;
 class SalesScreenMarking;
 class SalesScreenScale;
+class SalesScreenPermissive;
 
 // What the sales screen needs from the rest of the program, so tests can provide it.
 struct SalesScreenEnvironment {
@@ -142,6 +143,7 @@ private:
     SalesScreenCheckout* m_checkout = nullptr;           // a child of the window
     SalesScreenMarking* m_marking = nullptr;             // a child of the window
     SalesScreenScale* m_scale = nullptr;                 // a child of the window
+    SalesScreenPermissive* m_permissive = nullptr;       // a child of the window
     std::unique_ptr<admin::RecipePrompt> m_recipePrompt; // keeps the last answer between goods
     bool m_firstShowDone = false;
 };

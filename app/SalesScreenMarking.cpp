@@ -49,6 +49,7 @@ SalesScreenMarking::SalesScreenMarking(sale::SaleCore& core, Environment env, QW
         return CheckInRegister(good, unit);
     };
     entry.restoreMarkingStatus = [this] { m_env.restoreMarkingStatus(); };
+    entry.checkOnline = m_env.checkOnline;
     m_entry = std::make_unique<marking::MarkedGoodScanEntry>(core, entry);
 
     m_hooks = std::make_unique<kkt::MarkedSessionHooks>(

@@ -24,6 +24,9 @@ public:
         };
         std::function<void()> restoreMarkingStatus = [] {};
         std::function<void()> blockSettling = [] {};
+        // The permissive mode's check of a unit; without one every unit goes on.
+        std::function<sale::OnlineStep(const db::CatalogueRecord&, sale::ScannedUnit&, sale::ScanSource)>
+            checkOnline;
     };
 
     SalesScreenMarking(sale::SaleCore& core, Environment env, QWidget* screen);

@@ -24,16 +24,18 @@ void ReadMarkTypes(db::TDataModule1& module, StartSettings& s) {
 
 sale::TAPIOptions ReadApiOptions(db::TDataModule1& module) {
     sale::TAPIOptions api;
+    const int defaultBudget = db::OptionDefault(option::kAPITimeout).toInt();
+    api.timeoutMs = defaultBudget;
     if (ReadOption(module, option::kAPICheck) != "1")
         return api;
     api.enabled = true;
-    api.token = ReadOption(module, option::kAPIToken);
-    api.host = ReadOption(module, option::kAPIHost);
-    api.url = ReadOption(module, option::kAPIURL);
+    api.token = ReadOption(module, option::kAPIToken).trimmed();
+    api.host = ReadOption(module, option::kAPIHost).trimmed();
+    api.url = ReadOption(module, option::kAPIURL).trimmed();
     bool ok = false;
-    api.timeoutMs = ReadOption(module, option::kAPITimeout).toInt(&ok);
+    api.timeoutMs = ReadOption(module, option::kAPITimeout).trimmed().toInt(&ok);
     if (!ok)
-        api.timeoutMs = db::OptionDefault(option::kAPITimeout).toInt();
+        api.timeoutMs = defaultBudget;
     // Only "1" blocks; any other stored value is taken as off rather than halting the start.
     api.blockSaleByLimitTime = ReadOption(module, option::kBlockSaleByLimitTime) == "1";
     api.lmHost = ReadOption(module, option::kLMHost);

@@ -34,6 +34,8 @@ const OptionName kOptions[] = {
     {kLMHost, nullptr, "http://127.0.0.1:5995", "base URL of the local marking module"},
     {kLMLogin, nullptr, nullptr, "user name for the local marking module"},
     {kLMPassword, nullptr, nullptr, "password for the local marking module"},
+    {kAPICaFile, nullptr, nullptr,
+     "PEM file of a certificate authority trusted besides the system's for the marking system's HTTPS"},
     {kScaleProtocol, "0", nullptr, "protocol of the weighing scale: 2 POS2-M, 0 none"},
     {kScalePort, nullptr, nullptr, "serial port of the scale"},
     {kScaleBaudRate, nullptr, nullptr, "speed of the scale's port, one of the register's six speeds"},

@@ -28,6 +28,7 @@ inline constexpr const char* kBlockSaleByLimitTime = "BlockSaleByLimitTime";
 inline constexpr const char* kLMHost = "LMHost";
 inline constexpr const char* kLMLogin = "LMLogin";
 inline constexpr const char* kLMPassword = "LMPassword";
+inline constexpr const char* kAPICaFile = "APICaFile";
 inline constexpr const char* kScaleProtocol = "ScaleProtocol";
 inline constexpr const char* kScalePort = "ScalePort";
 inline constexpr const char* kScaleBaudRate = "ScaleBaudRate";

@@ -72,8 +72,9 @@ std::optional<sale::PartialSale> MarkedGoodScanEntry::AskPartOfPack(const db::Ca
     return m_env.askPartOfPack ? m_env.askPartOfPack(good) : std::nullopt;
 }
 
-sale::OnlineStep MarkedGoodScanEntry::CheckOnline(const db::CatalogueRecord& good, sale::ScannedUnit& unit) {
-    return m_env.checkOnline ? m_env.checkOnline(good, unit) : sale::OnlineStep::GoOn;
+sale::OnlineStep MarkedGoodScanEntry::CheckOnline(const db::CatalogueRecord& good, sale::ScannedUnit& unit,
+                                                  sale::ScanSource source) {
+    return m_env.checkOnline ? m_env.checkOnline(good, unit, source) : sale::OnlineStep::GoOn;
 }
 
 bool MarkedGoodScanEntry::CheckInRegister(const db::CatalogueRecord& good, sale::ScannedUnit& unit) {

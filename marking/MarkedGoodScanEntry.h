@@ -24,8 +24,9 @@ public:
         std::function<std::optional<sale::PartialSale>(const db::CatalogueRecord&)> askPartOfPack;
         // The code's check in the register.
         std::function<bool(const db::CatalogueRecord&, sale::ScannedUnit&)> checkInRegister;
-        // The permissive mode's online check; until it exists every unit goes on.
-        std::function<sale::OnlineStep(const db::CatalogueRecord&, sale::ScannedUnit&)> checkOnline;
+        // The permissive mode's online check; without one every unit goes on.
+        std::function<sale::OnlineStep(const db::CatalogueRecord&, sale::ScannedUnit&, sale::ScanSource)>
+            checkOnline;
         std::function<void()> restoreMarkingStatus = [] {};
     };
 
@@ -43,7 +44,8 @@ private:
     bool AskToGoOn(const QString& text, bool withCancel) override;
     std::optional<QString> AskAmount(const QString& caption) override;
     std::optional<sale::PartialSale> AskPartOfPack(const db::CatalogueRecord& good) override;
-    sale::OnlineStep CheckOnline(const db::CatalogueRecord& good, sale::ScannedUnit& unit) override;
+    sale::OnlineStep CheckOnline(const db::CatalogueRecord& good, sale::ScannedUnit& unit,
+                                 sale::ScanSource source) override;
     bool CheckInRegister(const db::CatalogueRecord& good, sale::ScannedUnit& unit) override;
     void RestoreMarkingStatus() override;
 

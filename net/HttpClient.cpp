@@ -40,6 +40,10 @@ int Observe(CURL*, curl_infotype type, char* data, std::size_t size, void* targe
     return 0;
 }
 
+int CheckCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 } // namespace
 
 struct HttpClient::Curl {
@@ -56,6 +60,11 @@ HttpClient::HttpClient(TlsTrust trust) : m_curl(std::make_unique<Curl>()), m_tru
 }
 
 HttpClient::~HttpClient() = default;
+
+void HttpClient::Disconnect() {
+    m_curl = std::make_unique<Curl>();
+    m_curl->handle = curl_easy_init();
+}
 
 HttpResponse HttpClient::Send(const HttpRequest& request) {
     HttpResponse response;
@@ -95,6 +104,16 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    if (request.cancel) {
+        if (request.cancel->load()) {
+            response.aborted = true;
+            response.error = "Запрос отменен";
+            return response;
+        }
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.cancel);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     if (m_log) {
         m_log->RequestStarting();
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Observe);
@@ -105,6 +124,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     if (code != CURLE_OK) {
+        response.aborted = code == CURLE_ABORTED_BY_CALLBACK;
         response.error = QString::fromUtf8(curl_easy_strerror(code));
         response.body.clear();
         return response;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 namespace orkal::net {
@@ -17,12 +18,15 @@ struct HttpRequest {
     QByteArray body;
     int connectTimeoutMs = 5000;
     int timeoutMs = 10000; // the whole exchange
+    // Set from another thread to abandon the request; it then ends with `aborted`.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {
     int status = 0; // 0 when no answer came
     QByteArray body;
-    QString error; // empty when an answer came, whatever its status
+    QString error;        // empty when an answer came, whatever its status
+    bool aborted = false; // abandoned through the request's cancel flag
     bool Answered() const { return error.isEmpty(); }
 };
 
@@ -41,9 +45,12 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Every chunk sent and received goes to the log; none detaches it.
+    // Every chunk sent and received goes to the log; nullptr detaches it.
     void SetObserver(HttpExchangeLog* log) { m_log = log; }
+    HttpExchangeLog* Observer() const { return m_log; }
     HttpResponse Send(const HttpRequest& request);
+    // Closes the kept connection; the next request opens a new one.
+    void Disconnect();
 
 private:
     struct Curl;

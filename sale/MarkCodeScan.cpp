@@ -186,10 +186,12 @@ bool MarkCodeScan::PriceUnit(const db::CatalogueRecord& good, Path path) {
     return true;
 }
 
-bool MarkCodeScan::Check(const db::CatalogueRecord& good) {
+bool MarkCodeScan::Check(const db::CatalogueRecord& good, Path path) {
     if (m_state.OperationType() == kSale && m_state.ApiOptions().enabled &&
         m_state.OnlineCheckTypes().Contains(good.markType) &&
-        m_screen.CheckOnline(good, m_unit) == OnlineStep::DropScan)
+        m_screen.CheckOnline(good, m_unit,
+                             path == Path::Dialog ? ScanSource::Dialog : ScanSource::EntryLine) ==
+            OnlineStep::DropScan)
         return false;
     return m_screen.CheckInRegister(good, m_unit);
 }
@@ -216,7 +218,7 @@ MarkCodeScan::Outcome MarkCodeScan::FromDialog(const db::CatalogueRecord& good, 
         m_screen.ShowError(kDuplicate);
         return Outcome::Refused;
     }
-    if (!AskQuantity(good) || !PriceUnit(good, Path::Dialog) || !Check(good))
+    if (!AskQuantity(good) || !PriceUnit(good, Path::Dialog) || !Check(good, Path::Dialog))
         return Outcome::Refused;
     return Outcome::Accepted;
 }
@@ -228,7 +230,7 @@ std::optional<bool> MarkCodeScan::FromEntryLine(const db::CatalogueRecord& good,
         m_screen.ShowError(kEntryLineDuplicate);
         return false;
     }
-    return AskQuantity(good) && PriceUnit(good, Path::EntryLine) && Check(good);
+    return AskQuantity(good) && PriceUnit(good, Path::EntryLine) && Check(good, Path::EntryLine);
 }
 
 MarkedUnitRow MarkedUnitRowOf(const db::CatalogueRecord& good, const ScannedUnit& unit, int unitCode) {

@@ -27,6 +27,9 @@ struct ScannedUnit {
     QString permissive; // the online check's requisite
 };
 
+// Where a unit's code came from: the scan dialog, or straight into the sales screen's entry line.
+enum class ScanSource { Dialog, EntryLine };
+
 // What the online check of the permissive mode decided about a unit.
 enum class OnlineStep {
     GoOn,    // the unit may go on to the register check
@@ -46,7 +49,7 @@ public:
     virtual std::optional<QString> AskAmount(const QString& caption) = 0;
     // The part of the pack sold: a cleared part for the whole pack; nothing when cancelled.
     virtual std::optional<PartialSale> AskPartOfPack(const db::CatalogueRecord& good) = 0;
-    virtual OnlineStep CheckOnline(const db::CatalogueRecord& good, ScannedUnit& unit) = 0;
+    virtual OnlineStep CheckOnline(const db::CatalogueRecord& good, ScannedUnit& unit, ScanSource source) = 0;
     // The code's check in the register; true when the driver accepted it, with the planned status
     // and the check result put into the unit.
     virtual bool CheckInRegister(const db::CatalogueRecord& good, ScannedUnit& unit) = 0;
@@ -108,7 +111,7 @@ private:
     bool IsDuplicate() const;
     bool AskQuantity(const db::CatalogueRecord& good);
     bool PriceUnit(const db::CatalogueRecord& good, Path path);
-    bool Check(const db::CatalogueRecord& good);
+    bool Check(const db::CatalogueRecord& good, Path path);
 
     const ReceiptModel& m_receipt;
     const MarkedUnits& m_units;

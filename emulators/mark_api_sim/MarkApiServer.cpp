@@ -198,6 +198,9 @@ void MarkApiServer::Route(httplib::Server& server, int sides) {
     server.Put(".*", handler);
     server.Delete(".*", handler);
     server.set_keep_alive_max_count(1000);
+    // An answer goes out in several writes; without this the client's delayed acknowledgement
+    // holds every answer on a kept-alive connection some 40 ms.
+    server.set_tcp_nodelay(true);
 }
 
 const FaultRule* MarkApiServer::TakeFault(Endpoint endpoint, const std::string& host,

@@ -81,7 +81,7 @@ TEST_F(PermissiveModeStart, ChosenMarkTypesFillBothSetsAndTheHint) {
     CreateMarkTypes({2, 300, 17});
     SetOptions({{"APICheck", "1"},
                 {"APIToken", " tok "},
-                {"APIHost", "https://cdn.example"},
+                {"APIHost", " https://127.0.0.1:1 "},
                 {"APIURL", "/api/v4/true-api"},
                 {"APITimeout", "abc"},
                 {"BlockSaleByLimitTime", "1"},
@@ -98,7 +98,7 @@ TEST_F(PermissiveModeStart, ChosenMarkTypesFillBothSetsAndTheHint) {
     const auto& api = core.state.ApiOptions();
     EXPECT_TRUE(api.enabled);
     EXPECT_EQ(api.token, "tok");
-    EXPECT_EQ(api.host, "https://cdn.example");
+    EXPECT_EQ(api.host, "https://127.0.0.1:1") << "trimmed; a closed loopback port, so the start asks nobody";
     EXPECT_EQ(api.timeoutMs, 1500);
     EXPECT_TRUE(api.blockSaleByLimitTime);
     EXPECT_EQ(api.lmLogin, "admin");
