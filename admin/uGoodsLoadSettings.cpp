@@ -82,6 +82,7 @@ void TfmGoodsLoadSettings::Build() {
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false); // it shows that the work is alive, not how far it is
     ProgressBar1->setValue(0);
     Label3 = new QLabel;
     Label3->setObjectName("Label3");
