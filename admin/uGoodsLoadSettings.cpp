@@ -148,6 +148,9 @@ void TfmGoodsLoadSettings::Build() {
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
 
+    // The keyboard goes tree, action, close.
+    setTabOrder(TreeView1, btnLoad);
+    setTabOrder(btnLoad, btnClose);
     connect(btnLoad, &QPushButton::clicked, this, &TfmGoodsLoadSettings::Action);
     connect(btnClose, &QPushButton::clicked, this, [this] {
         if (Running())
@@ -183,6 +186,7 @@ void TfmGoodsLoadSettings::showEvent(QShowEvent* event) {
     chNumberToText->setChecked(true);
     Label3->clear();
     QDialog::showEvent(event);
+    TreeView1->setFocus();
 }
 
 void TfmGoodsLoadSettings::closeEvent(QCloseEvent* event) {
