@@ -82,6 +82,7 @@ void TfmGoodsLoadSettings::Build() {
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false); // it shows that the work is alive, not how far it is
     ProgressBar1->setValue(0);
     Label3 = new QLabel;
     Label3->setObjectName("Label3");
@@ -147,6 +148,9 @@ void TfmGoodsLoadSettings::Build() {
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
 
+    // The keyboard goes tree, action, close.
+    setTabOrder(TreeView1, btnLoad);
+    setTabOrder(btnLoad, btnClose);
     connect(btnLoad, &QPushButton::clicked, this, &TfmGoodsLoadSettings::Action);
     connect(btnClose, &QPushButton::clicked, this, [this] {
         if (Running())
@@ -182,6 +186,7 @@ void TfmGoodsLoadSettings::showEvent(QShowEvent* event) {
     chNumberToText->setChecked(true);
     Label3->clear();
     QDialog::showEvent(event);
+    TreeView1->setFocus();
 }
 
 void TfmGoodsLoadSettings::closeEvent(QCloseEvent* event) {

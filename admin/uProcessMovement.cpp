@@ -27,6 +27,7 @@ TfmProcessMovement::TfmProcessMovement(int tag, const QString& caption, QWidget*
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false); // it shows that the work is alive, not how far it is
     ProgressBar1->setValue(0);
     btnStop = new QPushButton("ОСТАНОВИТЬ");
     btnStop->setObjectName("btnStop");

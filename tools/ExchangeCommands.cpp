@@ -1,5 +1,6 @@
 #include "tools/ExchangeCommands.h"
 
+#include "db/DatabaseSetup.h"
 #include "db/GoodsExchangeStore.h"
 #include "db/uDataModule.h"
 #include "tools/DatabaseCommands.h"
@@ -38,15 +39,28 @@ bool TakeGroup(ToolContext& ctx, int& group) {
 int RunImport(ToolContext& ctx) {
     int group = 0;
     const bool groupOk = TakeGroup(ctx, group);
+    const bool asyncWrites = TakeFlag(ctx, "--async-writes");
+    const qsizetype databaseAt = ctx.args.indexOf("--database");
+    if (asyncWrites && databaseAt >= 0 && platform::IsServerAddress(ctx.args.value(databaseAt + 1))) {
+        ctx.err << "--async-writes is for a database file on this machine\n";
+        return kExitUsage;
+    }
     auto module = OpenDatabase(ctx); // takes --database
     const QString format = ctx.args.value(0);
     if (!groupOk || ctx.args.size() != 2 || (format != "csv" && format != "atol") ||
         (format == "atol" && group != 0)) {
-        ctx.err << "usage: orkal-tool import csv|atol FILE [--group ID (csv only)] [--database PATH]\n";
+        ctx.err
+            << "usage: orkal-tool import csv|atol FILE [--group ID (csv only)] [--async-writes] [--database "
+               "PATH]\n";
         return kExitUsage;
     }
     if (!module)
         return kExitDatabase;
+    const platform::FbConnectParams params = module->Settings().ConnectParams();
+    if (asyncWrites && platform::IsServerAddress(params.address)) { // a configured server
+        ctx.err << "--async-writes is for a database file on this machine\n";
+        return kExitUsage;
+    }
     QFile file(ctx.args[1]);
     if (!file.open(QIODevice::ReadOnly)) {
         ctx.err << Plain("Не могу выполнить операцию.      \r\nВыбранный Вами файл, похоже, открыт другим "
@@ -61,8 +75,23 @@ int RunImport(ToolContext& ctx) {
         question = text;
         return false;
     };
-    const db::ExchangeOutcome outcome = format == "csv" ? db::LoadCsvGoods(module->Main(), file, group, hooks)
-                                                        : db::LoadAtolGoods(module->Main(), file, hooks);
+    // Writes without waiting for the disk make a bulk load many times faster; they are switched
+    // back on afterwards, whatever the load's result.
+    if (asyncWrites) {
+        module->DisconnectAll();
+        db::SetForcedWrites(params, false);
+    }
+    db::ExchangeOutcome outcome = format == "csv" ? db::LoadCsvGoods(module->Main(), file, group, hooks)
+                                                  : db::LoadAtolGoods(module->Main(), file, hooks);
+    if (asyncWrites) {
+        module->DisconnectAll();
+        try {
+            db::SetForcedWrites(params, true);
+        } catch (const platform::DbError& e) {
+            ctx.err << "Синхронная запись не включена снова: " << e.Message().toStdString() << "\n";
+            return kExitDatabase;
+        }
+    }
     ctx.out << "Обработано строк: " << outcome.counts.lines << "\n"
             << "Загружено позиций: " << outcome.counts.loaded << "\n";
     if (format == "csv")

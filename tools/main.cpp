@@ -26,7 +26,8 @@ const ToolCommand kCommands[] = {
      "demo-catalogue [--goods N] [--database PATH]   fill an empty catalogue with a demo shop",
      RunDemoCatalogue},
     {"import",
-     "import csv|atol FILE [--group ID] [--database PATH]   load a goods file, all or nothing (csv: new "
+     "import csv|atol FILE [--group ID] [--async-writes] [--database PATH]   load a goods file, all or "
+     "nothing (csv: new "
      "goods "
      "into the group)",
      RunImport},

@@ -1,5 +1,6 @@
 // The service tool as an engineer runs it: a real process on a real database file.
 #include "db/CashierPassword.h"
+#include "db/DatabaseSetup.h"
 #include "db/UserStore.h"
 #include "db/uDataModule.h"
 #include "support/TempFolder.h"
@@ -271,4 +272,23 @@ TEST(OrkalTool, ImportThatFailsNamesTheLineAndChangesNothing) {
               0);
     EXPECT_EQ(ReadFile(tmp.File("after.csv")),
               "\"1\";\"\";\"A\";\"1.00\";\"1\";\"1\";\"0\";\"0\";\"1\";\"\"\r\n");
+}
+
+TEST(OrkalTool, ImportWithAsyncWritesLeavesTheDatabaseWritingSynchronously) {
+    TempFolder tmp;
+    const QString db = tmp.File("shop.fdb");
+    WriteFile(tmp.File("goods.csv"), "1;;A;1;1;1;0;;1;\r\n2;;B;1;1;1;0;;1;\r\n");
+    const ToolRun load =
+        RunTool({"import", "csv", tmp.File("goods.csv"), "--async-writes", "--database", db});
+    EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
+    EXPECT_TRUE(load.out.contains("Загружено позиций: 2"));
+    orkal::db::DatabaseSettings settings = orkal::db::DatabaseSettings::Defaults(tmp.Path());
+    settings.address = db;
+    orkal::db::TDataModule1 opened(settings);
+    ASSERT_TRUE(opened.Connect());
+    EXPECT_TRUE(orkal::db::ForcedWrites(opened.Main()));
+    EXPECT_EQ(
+        RunTool({"import", "csv", tmp.File("goods.csv"), "--async-writes", "--database", "localhost:/x.fdb"})
+            .exitCode,
+        2);
 }
