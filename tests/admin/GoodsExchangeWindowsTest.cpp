@@ -176,8 +176,9 @@ TEST_F(GoodsExchangeWindows, StopIsAskedOnTheMainThreadAndAConfirmedStopRollsBac
 
     // The window keeps showing the work while it runs.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->lblReadCount->text().toInt() > 100; }, kDeadlineMs));
-    if (const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("ORKAL_SCREENSHOT_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(w->grab().save(folder + "/goods-load-window.png"));
+    }
     w->btnClose->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return door.Boxes().size() == 1; }, kDeadlineMs));
     EXPECT_EQ(door.Boxes()[0].kind, MessageKind::Question);
