@@ -271,8 +271,10 @@ std::vector<int> GroupSubtree(ConnectionSet& set, int id) {
     return Guarded(set, [&](FbQuery& q) {
         std::vector<int> ids;
         // The group tree's index keeps the recursion to the groups among the goods.
-        q.SetSql("WITH RECURSIVE GROUPS AS (SELECT GOOD_ID, CAST(0 AS INTEGER) AS DEPTH FROM GOODS WHERE GOOD_ID = ? AND "
-                 "GOOD_ISGOOD = 0 UNION ALL SELECT G.GOOD_ID, CAST(GROUPS.DEPTH + 1 AS INTEGER) FROM GOODS G JOIN GROUPS "
+        q.SetSql("WITH RECURSIVE GROUPS AS (SELECT GOOD_ID, CAST(0 AS INTEGER) AS DEPTH FROM GOODS WHERE "
+                 "GOOD_ID = ? AND "
+                 "GOOD_ISGOOD = 0 UNION ALL SELECT G.GOOD_ID, CAST(GROUPS.DEPTH + 1 AS INTEGER) FROM GOODS G "
+                 "JOIN GROUPS "
                  "ON GROUPS.GOOD_ID = G.GOOD_PARENTGROUP WHERE IIF(G.GOOD_ISGOOD = 0, 1, NULL) = 1 AND "
                  "GROUPS.DEPTH < 1000) SELECT GOOD_ID FROM GROUPS");
         for (q.Open({id}); !q.Eof(); q.Next())

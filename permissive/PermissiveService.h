@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <memory>
 
-
-
 namespace orkal::db {
 class ConnectionSet;
 }

@@ -28,6 +28,14 @@ namespace {
 
 constexpr int kDeadlineMs = 120'000;
 
+// Runs the window as the door would, shown until it closes itself.
+int RunUntilClosed(QDialog& d) {
+    d.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, kDeadlineMs))
+        << d.windowTitle().toStdString();
+    return d.result();
+}
+
 QString CsvLines(int from, int count) {
     QString text;
     for (int i = from; i < from + count; ++i)
@@ -276,7 +284,7 @@ TEST_F(GoodsExchangeWindows, AtolLoadBehindTheProgressWindowAndItsStop) {
             auto& progress = static_cast<admin::TfmProcessMovement&>(d);
             EXPECT_EQ(progress.windowTitle(), "Загрузка базы товаров.");
             QTimer::singleShot(0, &d, [&progress] { progress.btnStop->click(); });
-            return d.exec();
+            return RunUntilClosed(d);
         });
         door.ExpectMessage(MessageButton::Yes);
         admin::LoadAtolGoodsFile(Params());
@@ -287,7 +295,7 @@ TEST_F(GoodsExchangeWindows, AtolLoadBehindTheProgressWindowAndItsStop) {
     {
         ScriptedResponder door;
         door.ExpectFile(WriteFile("small.txt", "##@@&&\r\n#\r\n1;2;А;;5;;;1;;;;;1;;;;1\r\n"));
-        door.ExpectDialog([](QDialog& d) { return d.exec(); });
+        door.ExpectDialog([](QDialog& d) { return RunUntilClosed(d); });
         door.ExpectMessage(MessageButton::Ok);
         admin::LoadAtolGoodsFile(Params());
         ASSERT_EQ(door.Boxes().size(), 1u);
@@ -303,7 +311,7 @@ TEST_F(GoodsExchangeWindows, AtolUnloadWritesTheCatalogueAndCountsIt) {
     door.ExpectFile(path);
     door.ExpectDialog([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Идёт выгрузка базы товаров в файл. Ждите...");
-        return d.exec();
+        return RunUntilClosed(d);
     });
     door.ExpectMessage(MessageButton::Ok);
     admin::UnloadAtolGoodsFile(Params());
