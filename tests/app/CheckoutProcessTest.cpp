@@ -48,13 +48,7 @@ TEST(CheckoutProcess, ThreeScannedGoodsArePaidInCashAndPrintedInTheCashiersName)
     }
     const QString total = shared::FormatCents(totalCents);
 
-    ASSERT_TRUE(ws.display.Focus(screen));
-    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
-    const QString payment = ws.display.WaitForWindow("^ Расчет с покупателем \\(ПРИХОД\\)$", 30000);
-    ASSERT_FALSE(payment.isEmpty()) << "the payment dialog did not open";
-    ws.Picture(payment, "payment-dialog.png");
-    ASSERT_TRUE(ws.display.Focus(payment));
-    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
+    ASSERT_TRUE(ws.PayByKeys(screen, "payment-dialog.png")) << "the payment dialog did not open or pay";
 
     // "печатать чек" is ticked: the summary window prints by itself.
     const QString summary = ws.display.WaitForWindow("^Информация по чеку$", 30000);

@@ -64,12 +64,7 @@ TEST(MarkedSaleProcess, AScannedMarkedMilkIsCheckedInTheRegisterAndSoldWithItsCo
     ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("итог "); }, kDeadline))
         << ws.DayLog().toStdString();
 
-    ASSERT_TRUE(ws.display.Focus(screen));
-    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
-    const QString payment = ws.display.WaitForWindow("^ Расчет с покупателем \\(ПРИХОД\\)$", 30000);
-    ASSERT_FALSE(payment.isEmpty()) << "the payment dialog did not open";
-    ASSERT_TRUE(ws.display.Focus(payment));
-    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
+    ASSERT_TRUE(ws.PayByKeys(screen)) << "the payment dialog did not open or pay";
     const QString summary = ws.display.WaitForWindow("^Информация по чеку$", 30000);
     ASSERT_FALSE(summary.isEmpty()) << "the summary window did not open";
     ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("Чек напечатан: ФД "); }, kDeadline))

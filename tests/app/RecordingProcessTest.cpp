@@ -61,12 +61,7 @@ TEST(RecordingProcess, AReceiptPrintedWhileTheDatabaseRefusedIsRecordedOnceAtThe
     ASSERT_TRUE(ws.display.Type(goods[0].second + "\r", 5));
     ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("Чек: "); }, kDeadline))
         << ws.DayLog().toStdString();
-    ASSERT_TRUE(ws.display.Focus(screen));
-    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
-    const QString payment = ws.display.WaitForWindow("^ Расчет с покупателем \\(ПРИХОД\\)$", 30000);
-    ASSERT_FALSE(payment.isEmpty());
-    ASSERT_TRUE(ws.display.Focus(payment));
-    ASSERT_TRUE(ws.display.Key("ctrl+Return"));
+    ASSERT_TRUE(ws.PayByKeys(screen)) << "the payment dialog did not open or pay";
     ASSERT_TRUE(PollUntil([&] { return ws.DayLog().contains("Чек не записан в БД"); }, kDeadline))
         << ws.DayLog().toStdString();
     ASSERT_TRUE(ws.DayLog().contains("Чек напечатан: ФД "));

@@ -88,6 +88,19 @@ public:
         }
     }
 
+    // The cashier settles the receipt by keys: Ctrl+Enter on the sales screen opens the payment of
+    // a sale, Ctrl+Enter there pays it in cash. False when a step failed.
+    bool PayByKeys(const QString& screen, const QString& pictureName = {}) {
+        if (!display.Focus(screen) || !display.Key("ctrl+Return"))
+            return false;
+        const QString payment = display.WaitForWindow("^ Расчет с покупателем \\(ПРИХОД\\)$", 30000);
+        if (payment.isEmpty())
+            return false;
+        if (!pictureName.isEmpty())
+            Picture(payment, pictureName);
+        return display.Focus(payment) && display.Key("ctrl+Return");
+    }
+
     QString DayLog() const {
         QFile log(data.File("log/orkal-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log"));
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
