@@ -1,5 +1,7 @@
 #include "admin/ExchangeWork.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 namespace orkal::admin {
@@ -9,22 +11,31 @@ ExchangeWork::ExchangeWork(platform::FbConnectParams params, QObject* parent)
 
 ExchangeWork::~ExchangeWork() {
     if (m_thread) {
+        m_closing = true;
         m_stopRequested = true;
-        confirmStop = nullptr;
-        groupCode = nullptr;
-        m_thread->wait();
+        // The worker may be blocked on a question posted to this object: deliver it so it ends.
+        while (!m_thread->wait(10))
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         delete m_thread;
     }
+}
+
+bool ExchangeWork::AskOnMainThread(const std::function<bool()>& ask, bool whenClosing) {
+    bool answer = whenClosing;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            if (!m_closing)
+                answer = ask();
+        },
+        Qt::BlockingQueuedConnection);
+    return answer;
 }
 
 bool ExchangeWork::StopConfirmed() {
     if (!m_stopRequested.exchange(false))
         return false;
-    bool stop = true;
-    if (confirmStop)
-        QMetaObject::invokeMethod(
-            this, [&] { stop = confirmStop(); }, Qt::BlockingQueuedConnection);
-    return stop;
+    return AskOnMainThread([this] { return confirmStop ? confirmStop() : true; }, true);
 }
 
 void ExchangeWork::Start(Job job) {
@@ -50,11 +61,7 @@ void ExchangeWork::Start(Job job) {
             m_status = status;
         };
         hooks.groupCode = [this](const QString& question) {
-            bool skip = false;
-            if (groupCode)
-                QMetaObject::invokeMethod(
-                    this, [&] { skip = groupCode(question); }, Qt::BlockingQueuedConnection);
-            return skip;
+            return AskOnMainThread([&] { return groupCode ? groupCode(question) : false; }, false);
         };
         db::ExchangeOutcome outcome;
         db::ConnectionSet set;

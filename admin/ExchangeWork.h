@@ -23,7 +23,9 @@ public:
     using Job = std::function<db::ExchangeOutcome(db::ConnectionSet&, const db::ExchangeHooks&)>;
 
     explicit ExchangeWork(platform::FbConnectParams params, QObject* parent = nullptr);
-    ~ExchangeWork() override; // waits for the work (a window cannot close while it runs)
+    // Stops the work and waits for it; a question it is waiting on is answered "stop" without being
+    // asked (the program may be ending with a load under way).
+    ~ExchangeWork() override;
 
     // Main thread. Asked when a stop was requested: true stops (empty: stop without asking).
     std::function<bool()> confirmStop;
@@ -44,10 +46,13 @@ signals:
 
 private:
     bool StopConfirmed();
+    // Worker thread: runs ask on the main thread and waits for its answer.
+    bool AskOnMainThread(const std::function<bool()>& ask, bool whenClosing);
 
     platform::FbConnectParams m_params;
     QThread* m_thread = nullptr;
     bool m_running = false;
+    bool m_closing = false; // main thread only
     std::atomic<bool> m_stopRequested{false};
     mutable QMutex m_mutex;
     db::ExchangeCounts m_counts;

@@ -1,9 +1,11 @@
 // The goods-file windows on a real database, the work on its worker thread, every box and file
 // dialog answered through the door.
+#include "admin/ExchangeWork.h"
 #include "admin/uGoodsLoadSettings.h"
 #include "admin/uProcessMovement.h"
 #include "platform/CodePage1251.h"
 #include "support/DataModuleFixture.h"
+#include "support/PollUntil.h"
 #include "support/ScriptedResponder.h"
 
 #include <QCheckBox>
@@ -16,10 +18,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace orkal;
 using admin::TfmGoodsLoadSettings;
+using orkal::testing::PollUntil;
 using orkal::testing::ScriptedResponder;
 using platform::MessageButton;
 using platform::MessageKind;
@@ -204,6 +208,41 @@ TEST_F(GoodsExchangeWindows, StopIsAskedOnTheMainThreadAndAConfirmedStopRollsBac
     EXPECT_EQ(w->lblResult->text(), "прервано пользователем");
     EXPECT_EQ(w->lblLoadCount->text(), "0");
     EXPECT_EQ(Catalogue(), before);
+}
+
+// The program may end while a load waits for the cashier's answer to its stop question: the work
+// must end (rolled back) instead of waiting for an answer nobody will give.
+TEST_F(GoodsExchangeWindows, DestroyingTheWorkWhileItWaitsForAnAnswerEndsIt) {
+    std::atomic<bool> asking{false};
+    std::atomic<int> stopsSeen{0};
+    auto work = std::make_unique<admin::ExchangeWork>(Params());
+    bool asked = false;
+    work->confirmStop = [&] {
+        asked = true;
+        return false;
+    };
+    work->Start([&](db::ConnectionSet&, const db::ExchangeHooks& hooks) {
+        asking = true;
+        // Runs until a stop is confirmed; every stop request blocks on the main thread's answer.
+        while (!hooks.stop())
+            ++stopsSeen;
+        return db::ExchangeOutcome{db::ExchangeResult::Stopped, {}, db::ExchangeMessage::None, 0, {}};
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asking.load(); }, kDeadlineMs));
+    work->RequestStop();
+    // No event loop runs here: once the spinning worker's count stands still, it is blocked on its
+    // question to this thread.
+    int last = -1;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            const int now = stopsSeen.load();
+            const bool still = now == last;
+            last = now;
+            return still;
+        },
+        std::chrono::seconds(5)));
+    work.reset();
+    EXPECT_FALSE(asked) << "nobody is asked while the work is being destroyed";
 }
 
 TEST_F(GoodsExchangeWindows, ACodeOfAGroupIsAskedAbout) {
