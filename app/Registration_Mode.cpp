@@ -1,20 +1,16 @@
 #include "app/Registration_Mode.h"
 
 #include "admin/CashierLogin.h"
-#include "admin/uCompany.h"
 #include "admin/uCountries.h"
 #include "admin/uDeclareNumber.h"
-#include "admin/uGoods.h"
-#include "admin/uGoodsLoadSettings.h"
-#include "admin/uProcessMovement.h"
 #include "admin/uQueryTaxRate.h"
 #include "admin/uReAuthor.h"
 #include "admin/uRecipeInfo.h"
-#include "admin/uUsers.h"
 #include "app/GoodsGrid.h"
 #include "app/SalesScreenAdding.h"
 #include "app/SalesScreenCheckout.h"
 #include "app/SalesScreenCommands.h"
+#include "app/SalesScreenDatabaseMenu.h"
 #include "app/SalesScreenMarking.h"
 #include "app/SalesScreenPermissive.h"
 #include "app/SalesScreenRegister.h"
@@ -29,7 +25,6 @@
 #include "sale/EntryLine.h"
 #include "sale/RegisterMenuRules.h"
 #include "sale/SalesScreenKeys.h"
-#include "warehouse/uSuppliers.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -168,52 +163,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     checkoutEnv.pendingReceiptsFolder = m_env.pendingReceiptsFolder;
     checkoutEnv.reportProject = m_env.reportProject;
     m_checkout = new SalesScreenCheckout(m_view, *this, m_core, *m_receipt, checkoutEnv);
-    connect(m_view.N13, &QAction::triggered, this, [this] {
-        if (m_env.dataModule && m_env.dataModule->IsConnected())
-            admin::ShowCountries(m_env.dataModule->Settings().ConnectParams(), this);
-    });
-    connect(m_view.MGoodsDB, &QAction::triggered, this, [this] {
-        if (!m_env.dataModule || !m_env.dataModule->IsConnected())
-            return;
-        admin::TfmGoods::Context context;
-        context.main = &m_env.dataModule->Main();
-        context.set2 = &m_env.dataModule->Set2();
-        context.countries = m_env.dataModule->Settings().ConnectParams();
-        context.nameIndex = m_env.nameIndex;
-        admin::TfmGoods goods(context, this);
-        platform::RunModal(goods);
-    });
-    // The catalogue's goods files: each window works on its own attachment.
-    auto exchange = [this](QAction* action, auto&& run) {
-        connect(action, &QAction::triggered, this, [this, run] {
-            if (m_env.dataModule && m_env.dataModule->IsConnected())
-                run(m_env.dataModule->Settings().ConnectParams());
-        });
-    };
-    exchange(m_view.MLoadCSV, [this](const platform::FbConnectParams& p) {
-        admin::ShowGoodsLoadSettings(p, admin::TfmGoodsLoadSettings::kLoad, this);
-    });
-    exchange(m_view.MUnloadCSV, [this](const platform::FbConnectParams& p) {
-        admin::ShowGoodsLoadSettings(p, admin::TfmGoodsLoadSettings::kUnload, this);
-    });
-    exchange(m_view.MGoodsLoad,
-             [this](const platform::FbConnectParams& p) { admin::LoadAtolGoodsFile(p, this); });
-    exchange(m_view.MGoodsUnLoad,
-             [this](const platform::FbConnectParams& p) { admin::UnloadAtolGoodsFile(p, this); });
-    connect(m_view.MCompany, &QAction::triggered, this, [this] {
-        if (m_env.dataModule && m_env.dataModule->IsConnected())
-            admin::ShowCompany(m_env.dataModule->Main(), this);
-    });
-    connect(m_view.MConractors, &QAction::triggered, this, [this] {
-        if (m_env.dataModule && m_env.dataModule->IsConnected())
-            warehouse::ShowSuppliers(m_env.dataModule->Main(), this);
-    });
-    connect(m_view.MUsersDB, &QAction::triggered, this, [this] {
-        if (!m_env.dataModule || !m_env.dataModule->IsConnected())
-            return;
-        admin::TfmUsers users(m_env.dataModule->Main(), this);
-        platform::RunModal(users);
-    });
+    BindDatabaseMenu(m_view, m_env.dataModule, m_env.nameIndex, this);
     connect(m_view.MFindCheck, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;
