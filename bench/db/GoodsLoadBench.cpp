@@ -3,6 +3,7 @@
 // (ORKAL_BENCH_GOODS changes the count). Lines per second, and where the time goes: reading the
 // file alone (the same reader over the same bytes, no database), the statements, and the commit.
 // Goals: 20 000 lines/s for a new load, 10 000 for the updates, 50 000 for the unload.
+#include "bench/exchange/SampleCatalogue.h"
 #include "db/DatabaseSetup.h"
 #include "db/GoodsExchangeStore.h"
 #include "db/uDataModule.h"
@@ -26,27 +27,7 @@ int Goods() {
 }
 
 std::vector<GoodRecord> Catalogue() {
-    static const int kUnits[] = {0, 11, 41, 32, 0, 10};
-    static const char* const kKinds[] = {"Т", "АТ", "У", "Р"};
-    std::vector<GoodRecord> list;
-    for (int i = 1; i <= Goods(); ++i) {
-        GoodRecord good;
-        good.id = i;
-        good.name = QStringLiteral("Товар №%1 «Пример» фасованный 0,5 л").arg(i);
-        good.price = QStringLiteral("%1.%2").arg(i % 5000).arg(i % 100, 2, 10, QChar('0'));
-        good.weightFlag = i % 7 == 0 ? "да" : "нет";
-        good.paymentKind = QString::fromUtf8(kKinds[i % 4]);
-        good.vat = QString::number(i % 6 + 1);
-        good.unit = kUnits[i % 6];
-        good.unitText = "шт";
-        good.markType = i % 10 == 0 ? 13 : 0;
-        good.parentGroup = 0;
-        good.barcodes.push_back(QString::number(4600000000000LL + i));
-        if (i % 2 == 0) // half the goods carry a second barcode: 150 000 in all
-            good.barcodes.push_back(QString::number(2000000000000LL + i));
-        list.push_back(std::move(good));
-    }
-    return list;
+    return bench::SampleCatalogue(Goods());
 }
 
 template <class Write> QByteArray FileOf(Write&& write) {

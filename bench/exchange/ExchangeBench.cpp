@@ -1,5 +1,6 @@
 // Reading and writing a shop-sized catalogue (100 000 goods, 150 000 barcodes) in memory, both
 // formats. Items per second are lines per second.
+#include "bench/exchange/SampleCatalogue.h"
 #include "exchange/AtolFormat.h"
 #include "exchange/CsvFormat.h"
 
@@ -14,28 +15,9 @@ constexpr int kGoods = 100'000;
 
 const std::vector<GoodRecord>& Catalogue() {
     static const std::vector<GoodRecord> goods = [] {
-        static const int kUnits[] = {0, 11, 41, 32, 0, 10};
-        static const char* const kKinds[] = {"Т", "АТ", "У", "Р"};
-        std::vector<GoodRecord> list;
-        list.reserve(kGoods);
-        for (int i = 1; i <= kGoods; ++i) {
-            GoodRecord good;
-            good.id = i;
-            good.name = QStringLiteral("Товар №%1 «Пример» фасованный 0,5 л").arg(i);
-            good.price = QStringLiteral("%1.%2").arg(i % 5000).arg(i % 100, 2, 10, QChar('0'));
-            good.weightFlag = i % 7 == 0 ? "да" : "нет";
-            good.paymentKind = QString::fromUtf8(kKinds[i % 4]);
-            good.vat = QString::number(i % 12 + 1);
-            good.unit = kUnits[i % 6];
-            good.unitText = "шт";
-            good.markType = i % 10 == 0 ? 13 : 0;
-            good.parentGroup = 0;
+        std::vector<GoodRecord> list = orkal::bench::SampleCatalogue(kGoods);
+        for (GoodRecord& good : list)
             good.countryCode = "643";
-            good.barcodes.push_back(QString::number(4600000000000LL + i));
-            if (i % 2 == 0) // half the goods carry a second barcode: 150 000 in all
-                good.barcodes.push_back(QString::number(2000000000000LL + i));
-            list.push_back(std::move(good));
-        }
         return list;
     }();
     return goods;
