@@ -195,7 +195,8 @@ GoodWriteResult SaveGood(ConnectionSet& set, const GoodFields& g, bool isNew,
                 "GOOD_EDIZM_FFD = ?, GOOD_NALOG = ?, GOOD_PARENTGROUP = ?, GOOD_COUNTRY_CODE = ?, "
                 "GOOD_MARKTYPE = ?, GOOD_PACKCOUNT = ? WHERE GOOD_ID = ? AND GOOD_ISGOOD = 1");
             // A good deleted meanwhile (by another till) must not get barcodes without a row.
-            if (q.Execute(values) == 0)
+            q.Execute(values);
+            if (q.RowsAffected() == 0)
                 throw DbError("the good is no longer in the catalogue");
         }
         step = GoodWriteResult::ClearBarcodesFailed;
@@ -318,7 +319,8 @@ int ApplyGroupWideChange(ConnectionSet& set, int group, const GroupWideChange& c
         for (int id : groups) {
             std::vector<DbParam> params = values;
             params.emplace_back(id);
-            changed += q.Execute(params);
+            q.Execute(params);
+            changed += q.RowsAffected();
             if (progress)
                 progress(++done, int(groups.size()));
         }

@@ -1,5 +1,6 @@
 #include "db/GoodsExchangeStore.h"
 
+#include "db/KnownGoods.h"
 #include "exchange/AtolFormat.h"
 #include "platform/firebird/FbQuery.h"
 
@@ -150,46 +151,85 @@ struct GoodsStatements {
     FbQuery insertGood, updateGood, deleteBarcodes, insertBarcode, findBarcode, addBarcode, groupName;
 };
 
-struct Existing {
-    bool found = false;
-    bool isGroup = false;
-    std::optional<int> parentGroup;
-};
+// The columns each load's update writes, in the order of its values. The insert writes the code
+// and the same values (and, for the CSV load, the target group).
+const QStringList kCsvColumns = {"GOOD_NAME",  "GOOD_PRICE",     "GOOD_TYPE",
+                                 "GOOD_W",     "GOOD_MARKTYPE",  "GOOD_NALOG",
+                                 "GOOD_EDIZM", "GOOD_EDIZM_FFD", "GOOD_PACKCOUNT"};
+const QStringList kAtolColumns = {"GOOD_NAME",        "GOOD_PRICE",        "GOOD_W",       "GOOD_TYPE",
+                                  "GOOD_EDIZM",       "GOOD_EDIZM_FFD",    "GOOD_NALOG",   "GOOD_ISGOOD",
+                                  "GOOD_PARENTGROUP", "GOOD_COUNTRY_CODE", "GOOD_MARKTYPE"};
 
-// What the load needs to know of the catalogue, read once in its transaction and kept up to date
-// by the load itself: two scans instead of a lookup and a barcode delete for every line.
-class KnownCodes {
-public:
-    explicit KnownCodes(platform::FbDatabase& db) {
-        FbQuery q(db);
-        q.SetSql("SELECT GOOD_ID, GOOD_ISGOOD, GOOD_PARENTGROUP FROM GOODS");
-        for (q.Open(); !q.Eof(); q.Next())
-            m_codes.insert(q.Field(0).AsInt(),
-                           {true, !q.Field(1).IsNull() && q.Field(1).AsInt() == 0, IntOf(q.Field(2))});
-        q.Close();
-        q.SetSql("SELECT DISTINCT GOOD_ID FROM GOODS_BARCODE");
-        for (q.Open(); !q.Eof(); q.Next())
-            m_withBarcodes.insert(q.Field(0).AsInt());
-        q.Close();
-    }
-    Existing Find(int id) const { return m_codes.value(id); }
-    void Store(int id, bool isGroup, std::optional<int> parent) {
-        m_codes.insert(id, {true, isGroup, parent});
-    }
-    void ClearGoods() { m_codes.clear(); }
-    bool HasBarcodes(int id) const { return m_withBarcodes.contains(id); }
-    void SetBarcodes(int id, bool any) {
-        if (any)
-            m_withBarcodes.insert(id);
-        else
-            m_withBarcodes.remove(id);
-    }
-    void ClearBarcodes() { m_withBarcodes.clear(); }
+std::vector<DbParam> CsvValues(const GoodRecord& good) {
+    return {good.name,          Opt(good.price), Opt(good.paymentKind), Opt(good.weightFlag),
+            Opt(good.markType), Opt(good.vat),   Opt(good.unitText),    Opt(good.unit),
+            Opt(good.packCount)};
+}
 
-private:
-    QHash<int, Existing> m_codes;
-    QSet<int> m_withBarcodes;
-};
+std::vector<DbParam> AtolValues(const GoodRecord& good) {
+    return {good.name,
+            Opt(good.price),
+            Opt(good.weightFlag),
+            Opt(good.paymentKind),
+            Opt(good.unitText),
+            Opt(good.unit),
+            Opt(good.vat),
+            good.isGood ? 1 : 0,
+            Opt(good.parentGroup),
+            Opt(good.countryCode),
+            Opt(good.markType)};
+}
+
+QString UpdateSql(const QStringList& columns) {
+    return "UPDATE GOODS SET " + columns.join(" = ?, ") + " = ? WHERE GOOD_ID = ?";
+}
+
+// An insert's parameters: the code, then the values.
+std::vector<DbParam> CodeAnd(int id, const std::vector<DbParam>& values) {
+    std::vector<DbParam> row{id};
+    row.insert(row.end(), values.begin(), values.end());
+    return row;
+}
+
+// An update's parameters: the values, then the code.
+std::vector<DbParam> ValuesAnd(std::vector<DbParam> values, int id) {
+    values.emplace_back(id);
+    return values;
+}
+
+// The coefficient an ATOL load gives the barcodes of its goods; a CSV load leaves it empty.
+const std::optional<QString> kAtolCoefficient = QStringLiteral("1");
+
+enum class BarcodeWrite { Done, DeleteFailed, InsertFailed };
+
+// Gives the good these barcodes, unless it has exactly these already.
+BarcodeWrite ReplaceBarcodes(GoodsStatements& s, KnownGoods& known, int id,
+                             const std::vector<QString>& barcodes,
+                             const std::optional<QString>& coefficient) {
+    if (known.BarcodesAre(id, barcodes, coefficient))
+        return BarcodeWrite::Done;
+    try {
+        if (known.HasBarcodes(id))
+            s.deleteBarcodes.Execute({id});
+    } catch (const DbError&) {
+        return BarcodeWrite::DeleteFailed;
+    }
+    for (const QString& barcode : barcodes) {
+        try {
+            s.insertBarcode.Execute(coefficient ? std::vector<DbParam>{id, barcode, *coefficient}
+                                                : std::vector<DbParam>{id, barcode});
+        } catch (const DbError&) {
+            return BarcodeWrite::InsertFailed;
+        }
+    }
+    known.SetBarcodes(id, barcodes, coefficient);
+    return BarcodeWrite::Done;
+}
+
+QString InsertSql(const QStringList& columns, const QString& more = {}, const QString& moreValues = {}) {
+    return "INSERT INTO GOODS (GOOD_ID, " + columns.join(", ") + more + ") VALUES (?" +
+           QString(", ?").repeated(columns.size()) + moreValues + ")";
+}
 
 } // namespace
 
@@ -214,15 +254,10 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
     try {
         LoadTransaction transaction(set);
         GoodsStatements s(set.database);
-        KnownCodes known(set.database);
+        KnownGoods known(set.database, kCsvColumns);
         s.groupName.SetSql("SELECT GOOD_NAME FROM GOODS WHERE GOOD_ID = ?");
-        s.insertGood.SetSql(
-            "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_MARKTYPE, "
-            "GOOD_NALOG, GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_ISGOOD, GOOD_PACKCOUNT, GOOD_PARENTGROUP) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
-        s.updateGood.SetSql("UPDATE GOODS SET GOOD_NAME = ?, GOOD_PRICE = ?, GOOD_TYPE = ?, GOOD_W = ?, "
-                            "GOOD_MARKTYPE = ?, GOOD_NALOG = ?, GOOD_EDIZM = ?, GOOD_EDIZM_FFD = ?, "
-                            "GOOD_PACKCOUNT = ? WHERE GOOD_ID = ?");
+        s.insertGood.SetSql(InsertSql(kCsvColumns, ", GOOD_PARENTGROUP, GOOD_ISGOOD", ", ?, 1"));
+        s.updateGood.SetSql(UpdateSql(kCsvColumns));
         s.deleteBarcodes.SetSql("DELETE FROM GOODS_BARCODE WHERE GOOD_ID = ?");
         s.insertBarcode.SetSql("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (?, ?)");
 
@@ -244,20 +279,20 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
                               n);
             };
 
-            const Existing existing = known.Find(good.id);
+            const KnownGood existing = known.Find(good.id);
+            const std::vector<DbParam> values = CsvValues(good);
             bool inserted = false;
             if (!existing.found) {
                 try {
-                    s.insertGood.Execute({good.id, good.name, Opt(good.price), Opt(good.paymentKind),
-                                          Opt(good.weightFlag), Opt(good.markType), Opt(good.vat),
-                                          Opt(good.unitText), Opt(good.unit), Opt(good.packCount),
-                                          targetGroup});
+                    std::vector<DbParam> row = CodeAnd(good.id, values);
+                    row.emplace_back(targetGroup);
+                    s.insertGood.Execute(row);
                 } catch (const DbError&) {
                     return fail(QStringLiteral("Сбой сервера БД при записи строки %1.      \r\n").arg(n) +
                                 kServerAdvice);
                 }
                 inserted = true;
-                known.Store(good.id, false, targetGroup);
+                known.StoreRow(good.id, false, targetGroup, values);
             } else if (existing.isGroup) {
                 s.groupName.Open({good.id});
                 const QString name = s.groupName.Eof() ? QString() : s.groupName.Field(0).AsString();
@@ -271,38 +306,32 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
                               ExchangeMessage::Warning, n);
             } else if (targetGroup == 0 || existing.parentGroup == targetGroup) {
                 try {
-                    s.updateGood.Execute({good.name, Opt(good.price), Opt(good.paymentKind),
-                                          Opt(good.weightFlag), Opt(good.markType), Opt(good.vat),
-                                          Opt(good.unitText), Opt(good.unit), Opt(good.packCount), good.id});
+                    if (!known.RowHolds(good.id, values))
+                        s.updateGood.Execute(ValuesAnd(values, good.id));
                 } catch (const DbError&) {
                     return fail(QStringLiteral("Сбой сервера БД при обновлении данных (строка %1).      \r\n")
                                     .arg(n) +
                                 kServerAdvice);
                 }
+                known.StoreRow(good.id, false, existing.parentGroup, values);
             } else {
                 Report(hooks, counts); // a good of another group stays as it is
                 continue;
             }
 
             const QString field = inserted ? QStringLiteral("ШК") : QStringLiteral("Штрихкод");
-            try {
-                if (known.HasBarcodes(good.id))
-                    s.deleteBarcodes.Execute({good.id});
-            } catch (const DbError&) {
+            switch (ReplaceBarcodes(s, known, good.id, good.barcodes, std::nullopt)) {
+            case BarcodeWrite::DeleteFailed:
                 return fail(QStringLiteral("Сбой сервера БД при обработке поля '%1' в строке %2.      ")
                                 .arg(field)
                                 .arg(n));
+            case BarcodeWrite::InsertFailed:
+                return fail(QStringLiteral("Сбой сервера БД при записи поля '%1' в строке %2.      ")
+                                .arg(field)
+                                .arg(n));
+            case BarcodeWrite::Done:
+                break;
             }
-            for (const QString& barcode : good.barcodes) {
-                try {
-                    s.insertBarcode.Execute({good.id, barcode});
-                } catch (const DbError&) {
-                    return fail(QStringLiteral("Сбой сервера БД при записи поля '%1' в строке %2.      ")
-                                    .arg(field)
-                                    .arg(n));
-                }
-            }
-            known.SetBarcodes(good.id, !good.barcodes.empty());
             ++(inserted ? counts.loaded : counts.updated);
             Report(hooks, counts);
         }
@@ -329,18 +358,12 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
         LoadTransaction transaction(set);
         GoodsStatements s(set.database);
         FbQuery deleteWares(set.database), deleteAllBarcodes(set.database);
-        KnownCodes known(set.database);
-        s.insertGood.SetSql(
-            "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, GOOD_TYPE, GOOD_EDIZM, "
-            "GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_COUNTRY_CODE, "
-            "GOOD_MARKTYPE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        s.updateGood.SetSql(
-            "UPDATE GOODS SET GOOD_NAME = ?, GOOD_PRICE = ?, GOOD_W = ?, GOOD_TYPE = ?, "
-            "GOOD_EDIZM = ?, GOOD_EDIZM_FFD = ?, GOOD_NALOG = ?, GOOD_ISGOOD = ?, "
-            "GOOD_PARENTGROUP = ?, GOOD_COUNTRY_CODE = ?, GOOD_MARKTYPE = ? WHERE GOOD_ID = ?");
+        KnownGoods known(set.database, kAtolColumns);
+        s.insertGood.SetSql(InsertSql(kAtolColumns));
+        s.updateGood.SetSql(UpdateSql(kAtolColumns));
         s.deleteBarcodes.SetSql("DELETE FROM GOODS_BARCODE WHERE GOOD_ID = ?");
         s.insertBarcode.SetSql(
-            "INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE, BARCODE_COEFF) VALUES (?, ?, '1')");
+            "INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE, BARCODE_COEFF) VALUES (?, ?, ?)");
         s.findBarcode.SetSql("SELECT 1 FROM GOODS_BARCODE WHERE GOOD_ID = ? AND GOOD_BARCODE = ?");
         s.addBarcode.SetSql("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (?, ?)");
         deleteWares.SetSql("DELETE FROM GOODS");
@@ -396,7 +419,7 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
                     s.findBarcode.Close();
                     if (!present) {
                         s.addBarcode.Execute({b.goodId, b.barcode});
-                        known.SetBarcodes(b.goodId, true);
+                        known.AddBarcode(b.goodId, b.barcode, std::nullopt);
                     }
                 } catch (const DbError&) {
                     s.findBarcode.Close();
@@ -405,37 +428,25 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
             }
             case ItemKind::Good: {
                 const GoodRecord& good = item->good;
-                const bool exists = known.Find(good.id).found;
+                const std::vector<DbParam> values = AtolValues(good);
                 try {
-                    if (exists)
-                        s.updateGood.Execute({good.name, Opt(good.price), Opt(good.weightFlag),
-                                              Opt(good.paymentKind), Opt(good.unitText), Opt(good.unit),
-                                              Opt(good.vat), good.isGood ? 1 : 0, Opt(good.parentGroup),
-                                              Opt(good.countryCode), Opt(good.markType), good.id});
-                    else
-                        s.insertGood.Execute({good.id, good.name, Opt(good.price), Opt(good.weightFlag),
-                                              Opt(good.paymentKind), Opt(good.unitText), Opt(good.unit),
-                                              Opt(good.vat), good.isGood ? 1 : 0, Opt(good.parentGroup),
-                                              Opt(good.countryCode), Opt(good.markType)});
+                    if (!known.Find(good.id).found)
+                        s.insertGood.Execute(CodeAnd(good.id, values));
+                    else if (!known.RowHolds(good.id, values))
+                        s.updateGood.Execute(ValuesAnd(values, good.id));
                 } catch (const DbError&) {
                     return fail(QStringLiteral(" При записи данных в БД произошел сбой сервера.%1").arg(n));
                 }
-                known.Store(good.id, !good.isGood, good.parentGroup);
-                try {
-                    if (known.HasBarcodes(good.id))
-                        s.deleteBarcodes.Execute({good.id});
-                } catch (const DbError&) {
+                known.StoreRow(good.id, !good.isGood, good.parentGroup, values);
+                switch (ReplaceBarcodes(s, known, good.id, good.barcodes, kAtolCoefficient)) {
+                case BarcodeWrite::DeleteFailed:
                     return fail(QStringLiteral(" Сбой сервера БД при записи данных.     "));
+                case BarcodeWrite::InsertFailed:
+                    return fail(QStringLiteral(
+                        " Сбой сервера БД при записи ШК.     \r\n Загрузка остановлена.     "));
+                case BarcodeWrite::Done:
+                    break;
                 }
-                for (const QString& barcode : good.barcodes) {
-                    try {
-                        s.insertBarcode.Execute({good.id, barcode});
-                    } catch (const DbError&) {
-                        return fail(QStringLiteral(
-                            " Сбой сервера БД при записи ШК.     \r\n Загрузка остановлена.     "));
-                    }
-                }
-                known.SetBarcodes(good.id, !good.barcodes.empty());
                 ++counts.loaded;
                 break;
             }

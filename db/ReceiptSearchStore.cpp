@@ -174,7 +174,8 @@ bool NumberCopiedReceipt(ConnectionSet& main, int documentId, int number, const 
         // The condition is checked in the row itself, so two tills never number one receipt twice.
         q.SetSql("UPDATE DOCUMENTS SET DOC_GC_NUMBER = ?, DOC_GC_PREFNUMBER = ? "
                  "WHERE DOC_ID = ? AND COALESCE(DOC_GC_NUMBER, 0) = 0");
-        const int numbered = q.Execute({number, prefix, documentId});
+        q.Execute({number, prefix, documentId});
+        const int numbered = q.RowsAffected();
         q.Close();
         if (numbered > 0) {
             q.SetSql("UPDATE GOODSCHECK_SETTINGS SET GC_NUMBER = ?");

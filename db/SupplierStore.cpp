@@ -145,7 +145,8 @@ bool DeleteSupplier(ConnectionSet& set, int id) {
         // The check is part of the statement that deletes.
         q.SetSql("DELETE FROM SUPPLIERS WHERE SU_ID = ? AND NOT EXISTS (SELECT 1 FROM PORTIONS WHERE "
                  "P_SUPPLIER_ID = SUPPLIERS.SU_ID)");
-        const int deleted = q.Execute({id});
+        q.Execute({id});
+        const int deleted = q.RowsAffected();
         q.Close();
         set.database.CommitRetaining();
         if (deleted > 0)

@@ -104,7 +104,8 @@ void DeleteUser(ConnectionSet& set, int id) {
 bool ReplacePlainPassword(ConnectionSet& set, int id, const QString& plain, const QString& stored) {
     const int changed = Guarded(set, [&](platform::FbQuery& q) {
         q.SetSql("UPDATE USERS SET USER_PASSWORD = ? WHERE USER_ID = ? AND USER_PASSWORD = ?");
-        const int rows = q.Execute({stored, id, plain});
+        q.Execute({stored, id, plain});
+        const int rows = q.RowsAffected();
         set.database.CommitRetaining();
         return rows;
     });

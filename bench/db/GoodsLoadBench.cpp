@@ -1,8 +1,9 @@
-// Loading a shop's catalogue from its goods file into an empty embedded database, loading it again
-// (every line an update) and unloading it, for both formats: 100 000 goods with 150 000 barcodes
-// (ORKAL_BENCH_GOODS changes the count). Lines per second, and where the time goes: reading the
-// file alone (the same reader over the same bytes, no database), the statements, and the commit.
-// Goals: 20 000 lines/s for a new load, 10 000 for the updates, 50 000 for the unload.
+// Loading a shop's catalogue from its goods file into an empty embedded database, loading the same
+// file again (nothing to write), loading it with every line changed (each row and its barcodes
+// updated) and unloading it, for both formats: 100 000 goods with 150 000 barcodes (ORKAL_BENCH_GOODS
+// changes the count). Lines per second, processor time of all threads, and where the time goes:
+// reading the file alone (the same reader over the same bytes, no database), the statements, and
+// the commit. Goals: 20 000 lines/s for a new load, 10 000 for the updates, 50 000 for the unload.
 #include "bench/exchange/SampleCatalogue.h"
 #include "db/DatabaseSetup.h"
 #include "db/GoodsExchangeStore.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 using namespace orkal;
 using exchange::GoodRecord;
@@ -28,6 +30,16 @@ int Goods() {
 
 std::vector<GoodRecord> Catalogue() {
     return bench::SampleCatalogue(Goods());
+}
+
+// The same goods with every price and every first barcode changed: each line an update of the row
+// and of the barcodes.
+std::vector<GoodRecord> Changed(std::vector<GoodRecord> goods) {
+    for (GoodRecord& good : goods) {
+        good.price = QStringLiteral("%1.00").arg(good.id % 5000 + 1);
+        good.barcodes.front() = QString::number(4700000000000LL + good.id);
+    }
+    return goods;
 }
 
 template <class Write> QByteArray FileOf(Write&& write) {
@@ -56,6 +68,7 @@ template <class Reader> double ReadingSeconds(const QByteArray& bytes) {
 
 struct Timing {
     double total = 0;  // the whole call
+    double cpu = 0;    // processor time of every thread, the engine's included
     double commit = 0; // from the last line to the end of the call
     qint64 lines = 0;
     db::ExchangeOutcome outcome;
@@ -70,9 +83,11 @@ template <class Run> Timing Timed(Run&& run) {
         t.lines = c.lines ? c.lines : c.unloaded;
         lastLine = timer.nsecsElapsed();
     };
+    const std::clock_t cpuStart = std::clock();
     timer.start();
     t.outcome = run(hooks);
     const qint64 end = timer.nsecsElapsed();
+    t.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     t.total = end / 1e9;
     t.commit = (end - lastLine) / 1e9;
     return t;
@@ -80,8 +95,8 @@ template <class Run> Timing Timed(Run&& run) {
 
 void Print(const char* what, const Timing& t, double reading, double goal) {
     const double rate = t.lines / t.total;
-    std::printf("%-28s %8lld lines %7.2f s %9.0f lines/s (goal %6.0f: %s)", what, (long long)t.lines, t.total,
-                rate, goal, rate >= goal ? "met" : "MISSED");
+    std::printf("%-28s %8lld lines %7.2f s %9.0f lines/s (goal %6.0f: %s)  processor %.2f s", what,
+                (long long)t.lines, t.total, rate, goal, rate >= goal ? "met" : "MISSED", t.cpu);
     if (reading > 0)
         std::printf("  reading %.2f s, statements %.2f s, commit %.2f s", reading,
                     t.total - reading - t.commit, t.commit);
@@ -91,7 +106,7 @@ void Print(const char* what, const Timing& t, double reading, double goal) {
     std::fflush(stdout);
 }
 
-void RunFormat(const char* name, bool atol, const QByteArray& file) {
+void RunFormat(const char* name, bool atol, const QByteArray& file, const QByteArray& changedFile) {
     QTemporaryDir dir;
     db::TDataModule1 module(db::DatabaseSettings::Defaults(dir.path()));
     QString error;
@@ -107,24 +122,30 @@ void RunFormat(const char* name, bool atol, const QByteArray& file) {
     }
     const double reading =
         atol ? ReadingSeconds<exchange::AtolReader>(file) : ReadingSeconds<exchange::CsvReader>(file);
+    const QByteArray* loading = &file;
     auto load = [&](const db::ExchangeHooks& hooks) {
-        QByteArray copy = file;
+        QByteArray copy = *loading;
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
         return atol ? db::LoadAtolGoods(module.Main(), buffer, hooks)
                     : db::LoadCsvGoods(module.Main(), buffer, 0, hooks);
     };
-    const std::string label = name;
-    Print((label + " load, new").c_str(), Timed(load), reading, 20'000);
-    Print((label + " load, updates").c_str(), Timed(load), reading, 10'000);
-    QByteArray out;
-    const Timing unload = Timed([&](const db::ExchangeHooks& hooks) {
+    auto unload = [&](const db::ExchangeHooks& hooks) {
+        QByteArray out;
         QBuffer buffer(&out);
         buffer.open(QIODevice::WriteOnly);
         return atol ? db::UnloadAtolGoods(module.Main(), buffer, hooks)
                     : db::UnloadCsvGoods(module.Main(), buffer, 0, {}, hooks);
-    });
-    Print((label + " unload").c_str(), unload, 0, 50'000);
+    };
+    const std::string label = name;
+    Print((label + " load, new").c_str(), Timed(load), reading, 20'000);
+    Print((label + " unload").c_str(), Timed(unload), 0, 50'000);
+    Print((label + " load, same file again").c_str(), Timed(load), reading, 10'000);
+    loading = &changedFile;
+    Print((label + " load, every line changed").c_str(), Timed(load), reading, 10'000);
+    // Those updates leave the old versions of the rows behind; the first reader after them pays for
+    // cleaning them up.
+    Print((label + " unload after changes").c_str(), Timed(unload), 0, 50'000);
 }
 
 } // namespace
@@ -134,9 +155,12 @@ int main(int argc, char** argv) {
     const std::vector<GoodRecord> goods = Catalogue();
     const QByteArray csv = FileOf([&](QIODevice& d) { exchange::WriteCsv(d, goods, {true, true}); });
     const QByteArray atol = FileOf([&](QIODevice& d) { exchange::WriteAtol(d, goods); });
+    const std::vector<GoodRecord> changed = Changed(goods);
+    const QByteArray csvChanged = FileOf([&](QIODevice& d) { exchange::WriteCsv(d, changed, {true, true}); });
+    const QByteArray atolChanged = FileOf([&](QIODevice& d) { exchange::WriteAtol(d, changed); });
     std::printf("%d goods, %d barcodes; CSV %.1f MB, ATOL %.1f MB\n", Goods(), Goods() + Goods() / 2,
                 csv.size() / 1e6, atol.size() / 1e6);
-    RunFormat("CSV", false, csv);
-    RunFormat("ATOL", true, atol);
+    RunFormat("CSV", false, csv, csvChanged);
+    RunFormat("ATOL", true, atol, atolChanged);
     return 0;
 }

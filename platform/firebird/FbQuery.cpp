@@ -3,6 +3,8 @@
 #include "platform/CodePage1251.h"
 #include "platform/firebird/FbApi.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace orkal::platform {
@@ -69,15 +71,52 @@ QTime DecodeTime(ISC_TIME time) {
 
 } // namespace
 
+// One column of the output message, read once when the statement is prepared: a row is decoded
+// without asking the metadata again for every field.
+struct OutputColumn {
+    unsigned type = 0;
+    unsigned subType = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned charset = 0;
+    int scale = 0;
+};
+
+// An input message layout for one shape of values (their kinds and text lengths rounded up), so a
+// statement executed line after line builds its metadata once instead of at every call.
+struct InputShape {
+    std::vector<std::uint32_t> key;
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned> offsets;
+    std::vector<unsigned> nullOffsets;
+    unsigned length = 0;
+};
+
 struct FbQuery::Impl {
     IStatement* statement = nullptr;
     std::uint64_t preparedOn = 0; // attachment generation; a new attachment may reuse the old address
     IResultSet* cursor = nullptr;
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuffer;
+    std::vector<OutputColumn> columns;
+    IMessageMetadata* declaredIn = nullptr;
+    std::vector<unsigned> declaredTypes;
+    std::vector<InputShape> shapes; // the most recently used first
+    std::vector<unsigned char> inBuffer;
     unsigned statementType = 0;
 
+    InputShape& ShapeFor(ThrowStatusWrapper* st, const std::vector<std::uint32_t>& key);
+    IMessageMetadata* BindInput(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra,
+                                const std::vector<DbParam>& params);
+
     void ReleaseStatement() noexcept {
+        for (InputShape& shape : shapes)
+            shape.meta->release();
+        shapes.clear();
+        if (declaredIn)
+            declaredIn->release();
+        declaredIn = nullptr;
         if (outMeta)
             outMeta->release();
         outMeta = nullptr;
@@ -137,74 +176,162 @@ void FbQuery::Prepare() {
         m_impl->outBuffer.assign(m_impl->outMeta->getMessageLength(st), 0);
         const unsigned count = m_impl->outMeta->getCount(st);
         m_columnNames.clear();
-        for (unsigned i = 0; i < count; ++i)
-            m_columnNames << QString::fromUtf8(m_impl->outMeta->getAlias(st, i)).trimmed().toUpper();
+        m_impl->columns.assign(count, OutputColumn());
+        for (unsigned i = 0; i < count; ++i) {
+            IMessageMetadata* meta = m_impl->outMeta;
+            m_columnNames << QString::fromUtf8(meta->getAlias(st, i)).trimmed().toUpper();
+            OutputColumn& c = m_impl->columns[i];
+            c.type = meta->getType(st, i);
+            c.subType = unsigned(meta->getSubType(st, i));
+            c.length = meta->getLength(st, i);
+            c.offset = meta->getOffset(st, i);
+            c.nullOffset = meta->getNullOffset(st, i);
+            c.charset = meta->getCharSet(st, i);
+            c.scale = meta->getScale(st, i);
+        }
+        m_impl->declaredIn = m_impl->statement->getInputMetadata(st);
+        const unsigned inputs = m_impl->declaredIn->getCount(st);
+        m_impl->declaredTypes.resize(inputs);
+        for (unsigned i = 0; i < inputs; ++i)
+            m_impl->declaredTypes[i] = m_impl->declaredIn->getType(st, i);
     });
 }
 
 namespace {
 
-// Input message shaped by the values given, so the engine converts them to the column types.
-struct InputMessage {
-    IMessageMetadata* meta = nullptr;
-    std::vector<unsigned char> buffer;
-    ~InputMessage() {
-        if (meta)
-            meta->release();
-    }
+// What a value asks of its input field: the kind in the top four bits, a text's length bucket below.
+enum ParamKind : std::uint32_t {
+    kNullParam,
+    kIntParam,
+    kDoubleParam,
+    kTextParam,
+    kBlobParam,
+    kDateParam,
+    kTimeParam,
+    kStampParam
+};
+constexpr std::uint32_t kKindShift = 28;
+constexpr unsigned kMaxShapes = 8;
+constexpr unsigned kMaxVarying = 32765;
+
+// Lengths rounded up to a power of two, so that the lines of a file share a few layouts. A text
+// too long for any field keeps its length and the engine refuses it.
+std::uint32_t TextBucket(qsizetype length) {
+    if (length <= 16)
+        return 16;
+    if (length > kMaxVarying)
+        return std::uint32_t(length);
+    return std::min<std::uint32_t>(std::bit_ceil(std::uint32_t(length)), kMaxVarying);
+}
+
+std::uint32_t KindOf(const std::uint32_t key) {
+    return key >> kKindShift;
+}
+
+// Releases a metadata builder however its use ends.
+struct BuilderGuard {
+    IMetadataBuilder* builder;
+    ~BuilderGuard() { builder->release(); }
 };
 
-void BuildInput(ThrowStatusWrapper* st, IStatement* stmt, IAttachment* att, ITransaction* tra,
-                const std::vector<DbParam>& params, InputMessage& msg) {
-    IMessageMetadata* declared = stmt->getInputMetadata(st);
-    const unsigned count = declared->getCount(st);
-    if (count != params.size()) {
-        declared->release();
-        throw DbError(QString("Оператор ждёт параметров: %1, передано: %2").arg(count).arg(params.size()));
-    }
-    if (count == 0) {
-        declared->release();
-        return;
-    }
-    std::vector<QByteArray> texts(count);
-    IMetadataBuilder* builder = declared->getBuilder(st);
-    for (unsigned i = 0; i < count; ++i) {
-        const auto& v = params[i].Value();
-        if (std::holds_alternative<std::int64_t>(v)) {
-            builder->setType(st, i, SQL_INT64);
-            builder->setLength(st, i, sizeof(ISC_INT64));
-            builder->setScale(st, i, 0);
-        } else if (std::holds_alternative<double>(v)) {
-            builder->setType(st, i, SQL_DOUBLE);
-            builder->setLength(st, i, sizeof(double));
-            builder->setScale(st, i, 0);
-        } else if (const auto* s = std::get_if<QString>(&v)) {
-            texts[i] = EncodeText(*s);
-            if (declared->getType(st, i) != SQL_BLOB) {
-                builder->setType(st, i, SQL_VARYING);
-                builder->setLength(st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
-                builder->setCharSet(st, i, kCharsetWin1251);
-            }
-        } else if (std::holds_alternative<QDate>(v)) {
-            builder->setType(st, i, SQL_TYPE_DATE);
-            builder->setLength(st, i, sizeof(ISC_DATE));
-        } else if (std::holds_alternative<QTime>(v)) {
-            builder->setType(st, i, SQL_TYPE_TIME);
-            builder->setLength(st, i, sizeof(ISC_TIME));
-        } else if (std::holds_alternative<QDateTime>(v)) {
-            builder->setType(st, i, SQL_TIMESTAMP);
-            builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+} // namespace
+
+// The layout for these kinds of values, built on its first use and kept while the statement lives.
+InputShape& FbQuery::Impl::ShapeFor(ThrowStatusWrapper* st, const std::vector<std::uint32_t>& key) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].key == key) {
+            std::rotate(shapes.begin(), shapes.begin() + qsizetype(i), shapes.begin() + qsizetype(i) + 1);
+            return shapes.front();
         }
     }
-    msg.meta = builder->getMetadata(st);
-    builder->release();
-    declared->release();
-    msg.buffer.assign(msg.meta->getMessageLength(st), 0);
+    InputShape shape;
+    shape.key = key;
+    {
+        BuilderGuard guard{declaredIn->getBuilder(st)};
+        IMetadataBuilder* builder = guard.builder;
+        for (unsigned i = 0; i < key.size(); ++i) {
+            switch (KindOf(key[i])) {
+            case kIntParam:
+                builder->setType(st, i, SQL_INT64);
+                builder->setLength(st, i, sizeof(ISC_INT64));
+                builder->setScale(st, i, 0);
+                break;
+            case kDoubleParam:
+                builder->setType(st, i, SQL_DOUBLE);
+                builder->setLength(st, i, sizeof(double));
+                builder->setScale(st, i, 0);
+                break;
+            case kTextParam:
+                builder->setType(st, i, SQL_VARYING);
+                builder->setLength(st, i, key[i] & ((1u << kKindShift) - 1));
+                builder->setCharSet(st, i, kCharsetWin1251);
+                break;
+            case kDateParam:
+                builder->setType(st, i, SQL_TYPE_DATE);
+                builder->setLength(st, i, sizeof(ISC_DATE));
+                break;
+            case kTimeParam:
+                builder->setType(st, i, SQL_TYPE_TIME);
+                builder->setLength(st, i, sizeof(ISC_TIME));
+                break;
+            case kStampParam:
+                builder->setType(st, i, SQL_TIMESTAMP);
+                builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            default: // a null or a text for a blob keeps the declared field
+                break;
+            }
+        }
+        shape.meta = builder->getMetadata(st);
+    }
+    shape.length = shape.meta->getMessageLength(st);
+    for (unsigned i = 0; i < key.size(); ++i) {
+        shape.offsets.push_back(shape.meta->getOffset(st, i));
+        shape.nullOffsets.push_back(shape.meta->getNullOffset(st, i));
+    }
+    if (shapes.size() >= kMaxShapes) {
+        shapes.back().meta->release();
+        shapes.pop_back();
+    }
+    shapes.insert(shapes.begin(), std::move(shape));
+    return shapes.front();
+}
 
+// Fills the input buffer with the values; returns its metadata (owned by the statement), or null
+// when the statement takes no parameters.
+IMessageMetadata* FbQuery::Impl::BindInput(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra,
+                                           const std::vector<DbParam>& params) {
+    const std::size_t count = declaredTypes.size();
+    if (count != params.size())
+        throw DbError(QString("Оператор ждёт параметров: %1, передано: %2").arg(count).arg(params.size()));
+    if (count == 0)
+        return nullptr;
+    std::vector<QByteArray> texts(count);
+    std::vector<std::uint32_t> key(count, kNullParam);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& v = params[i].Value();
+        if (std::holds_alternative<std::int64_t>(v)) {
+            key[i] = kIntParam << kKindShift;
+        } else if (std::holds_alternative<double>(v)) {
+            key[i] = kDoubleParam << kKindShift;
+        } else if (const auto* s = std::get_if<QString>(&v)) {
+            texts[i] = EncodeText(*s);
+            key[i] = declaredTypes[i] == SQL_BLOB ? kBlobParam << kKindShift
+                                                  : (kTextParam << kKindShift) | TextBucket(texts[i].size());
+        } else if (std::holds_alternative<QDate>(v)) {
+            key[i] = kDateParam << kKindShift;
+        } else if (std::holds_alternative<QTime>(v)) {
+            key[i] = kTimeParam << kKindShift;
+        } else if (std::holds_alternative<QDateTime>(v)) {
+            key[i] = kStampParam << kKindShift;
+        }
+    }
+    const InputShape& shape = ShapeFor(st, key);
+    inBuffer.assign(shape.length, 0);
     IUtil* util = fb::Util();
-    for (unsigned i = 0; i < count; ++i) {
-        unsigned char* field = msg.buffer.data() + msg.meta->getOffset(st, i);
-        auto* nullFlag = reinterpret_cast<short*>(msg.buffer.data() + msg.meta->getNullOffset(st, i));
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char* field = inBuffer.data() + shape.offsets[i];
+        auto* nullFlag = reinterpret_cast<short*>(inBuffer.data() + shape.nullOffsets[i]);
         const auto& v = params[i].Value();
         *nullFlag = params[i].IsNull() ? -1 : 0;
         if (const auto* n = std::get_if<std::int64_t>(&v)) {
@@ -212,7 +339,7 @@ void BuildInput(ThrowStatusWrapper* st, IStatement* stmt, IAttachment* att, ITra
         } else if (const auto* d = std::get_if<double>(&v)) {
             std::memcpy(field, d, sizeof *d);
         } else if (std::holds_alternative<QString>(v)) {
-            if (msg.meta->getType(st, i) == SQL_BLOB) {
+            if (KindOf(key[i]) == kBlobParam) {
                 WriteBlob(st, att, tra, reinterpret_cast<ISC_QUAD*>(field), texts[i]);
             } else {
                 const auto len = static_cast<unsigned short>(texts[i].size());
@@ -235,9 +362,8 @@ void BuildInput(ThrowStatusWrapper* st, IStatement* stmt, IAttachment* att, ITra
             std::memcpy(field, &encoded, sizeof encoded);
         }
     }
+    return shape.meta;
 }
-
-} // namespace
 
 void FbQuery::Open(const std::vector<DbParam>& params) {
     Close();
@@ -249,10 +375,9 @@ void FbQuery::Open(const std::vector<DbParam>& params) {
     }
     ITransaction* tra = m_database.ActiveTransaction();
     fb::Call([&](ThrowStatusWrapper* st) {
-        InputMessage input;
-        BuildInput(st, m_impl->statement, m_database.Attachment(), tra, params, input);
-        m_impl->cursor =
-            m_impl->statement->openCursor(st, tra, input.meta, input.buffer.data(), m_impl->outMeta, 0);
+        IMessageMetadata* in = m_impl->BindInput(st, m_database.Attachment(), tra, params);
+        m_impl->cursor = m_impl->statement->openCursor(st, tra, in, in ? m_impl->inBuffer.data() : nullptr,
+                                                       m_impl->outMeta, 0);
     });
     Next();
 }
@@ -271,44 +396,48 @@ void FbQuery::Next() {
         FetchRow();
 }
 
-int FbQuery::Execute(const std::vector<DbParam>& params) {
+void FbQuery::Execute(const std::vector<DbParam>& params) {
     Close();
     Prepare();
     ITransaction* tra = m_database.ActiveTransaction();
     const bool hasOutput = !m_columnNames.isEmpty();
-    const auto affected = fb::Call([&](ThrowStatusWrapper* st) {
-        InputMessage input;
-        BuildInput(st, m_impl->statement, m_database.Attachment(), tra, params, input);
-        m_impl->statement->execute(st, tra, input.meta, input.buffer.data(),
+    fb::Call([&](ThrowStatusWrapper* st) {
+        IMessageMetadata* in = m_impl->BindInput(st, m_database.Attachment(), tra, params);
+        m_impl->statement->execute(st, tra, in, in ? m_impl->inBuffer.data() : nullptr,
                                    hasOutput ? m_impl->outMeta : nullptr,
                                    hasOutput ? m_impl->outBuffer.data() : nullptr);
-        return m_impl->statement->getAffectedRecords(st);
     });
     if (hasOutput) {
         FetchRow();
         m_eof = false;
     }
-    return int(affected);
+}
+
+int FbQuery::RowsAffected() {
+    if (!m_impl->statement)
+        return 0;
+    return int(fb::Call([&](ThrowStatusWrapper* st) { return m_impl->statement->getAffectedRecords(st); }));
 }
 
 void FbQuery::FetchRow() {
     ITransaction* tra = m_database.ActiveTransaction();
     IAttachment* att = m_database.Attachment();
     fb::Call([&](ThrowStatusWrapper* st) {
-        IMessageMetadata* meta = m_impl->outMeta;
-        const unsigned count = meta->getCount(st);
+        const std::vector<OutputColumn>& columns = m_impl->columns;
+        const auto count = unsigned(columns.size());
         m_row.assign(count, DbValue());
         const unsigned char* buf = m_impl->outBuffer.data();
         for (unsigned i = 0; i < count; ++i) {
-            if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(st, i)))
+            const OutputColumn& column = columns[i];
+            if (*reinterpret_cast<const short*>(buf + column.nullOffset))
                 continue;
-            const unsigned char* p = buf + meta->getOffset(st, i);
-            const int scale = meta->getScale(st, i);
-            const unsigned charset = meta->getCharSet(st, i);
+            const unsigned char* p = buf + column.offset;
+            const int scale = column.scale;
+            const unsigned charset = column.charset;
             DbValue::Storage value;
-            switch (meta->getType(st, i)) {
+            switch (column.type) {
             case SQL_TEXT: {
-                const unsigned len = meta->getLength(st, i);
+                const unsigned len = column.length;
                 if (charset == kCharsetOctets)
                     value = QByteArray(reinterpret_cast<const char*>(p), len);
                 else
@@ -381,7 +510,7 @@ void FbQuery::FetchRow() {
                 ISC_QUAD id;
                 std::memcpy(&id, p, sizeof id);
                 const QByteArray bytes = ReadBlob(st, att, tra, &id);
-                if (meta->getSubType(st, i) == 1)
+                if (column.subType == 1)
                     value = DecodeText(bytes.constData(), unsigned(bytes.size()), charset);
                 else
                     value = bytes;

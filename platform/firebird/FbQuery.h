@@ -30,8 +30,10 @@ public:
     bool IsOpen() const;
 
     // Runs a statement without a result set; EXECUTE PROCEDURE outputs become the current row.
-    // Returns the number of rows changed where the engine reports it.
-    int Execute(const std::vector<DbParam>& params = {});
+    void Execute(const std::vector<DbParam>& params = {});
+    // The rows the last Execute changed, where the engine reports it. Asked only when needed: it is
+    // a call into the engine of its own, which a load of many lines does without.
+    int RowsAffected();
 
     // Field of the current row by column name or alias (case-insensitive); throws DbError when unknown.
     const DbValue& Field(const QString& name) const;

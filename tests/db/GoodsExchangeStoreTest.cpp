@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -731,4 +732,122 @@ TEST(RoundTripTest, AtolUnloadedAndLoadedGivesTheSameCatalogue) {
     EXPECT_EQ(target.Rows(goods), source.Rows(goods));
     EXPECT_EQ(target.Rows(barcodes), source.Rows(barcodes));
     EXPECT_EQ(UnloadAtol(target), file);
+}
+
+// ---- Loading a catalogue again ---------------------------------------------------------------
+
+namespace {
+
+// The transaction that last wrote each good's row, and each good's barcode rows with theirs.
+QMap<int, QString> RowWriters(SchemaDb& db) {
+    QMap<int, QString> writers;
+    for (const QString& row : db.Rows("SELECT GOOD_ID, RDB$RECORD_VERSION FROM GOODS"))
+        writers.insert(row.section('|', 0, 0).toInt(), row.section('|', 1));
+    return writers;
+}
+QMap<int, QString> BarcodeWriters(SchemaDb& db) {
+    QMap<int, QString> writers;
+    for (const QString& row : db.Rows("SELECT GOOD_ID, GOOD_BARCODE, RDB$RECORD_VERSION FROM GOODS_BARCODE "
+                                      "ORDER BY GOOD_ID, GOOD_BARCODE"))
+        writers[row.section('|', 0, 0).toInt()] += row.section('|', 1) + ";";
+    return writers;
+}
+QList<int> Rewritten(const QMap<int, QString>& before, const QMap<int, QString>& after) {
+    QList<int> ids;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            ids << it.key();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!after.contains(it.key()))
+            ids << it.key();
+    return ids;
+}
+
+} // namespace
+
+// A file loaded again writes only the goods and barcode sets that differ from the catalogue, and the
+// catalogue ends exactly as the file loaded into an empty one leaves it.
+TEST(ReloadTest, OnlyWhatChangedIsWrittenAndTheResultIsTheFilesCatalogue) {
+    const QStringList csv = {"1;4601,4602;Сок;12,5;товар;штучный;шт;;20%;",
+                             "2;4603;Хлеб;40;товар;штучный;шт;;10%;", "3;;Сыр;300;товар;весовой;кг;;20%;"};
+    const QStringList atol = {AtolRecord({{1, "1"}, {2, "4601,4602"}, {3, "Сок"}, {5, "12,5"}, {13, "1"}}),
+                              AtolRecord({{1, "2"}, {2, "4603"}, {3, "Хлеб"}, {5, "40"}, {13, "1"}}),
+                              AtolRecord({{1, "3"}, {3, "Сыр"}, {5, "300"}, {13, "1"}})};
+    struct Case {
+        const char* what;
+        bool atolFile;
+        int line;      // the line replaced in the second file (0-based)
+        QString again; // its new text
+        QList<int> rows, barcodes;
+    };
+    const Case cases[] = {
+        {"the same file", false, 0, csv[0], {}, {}},
+        {"a new price", false, 1, "2;4603;Хлеб;41;товар;штучный;шт;;10%;", {2}, {}},
+        {"a price written otherwise, same value",
+         false,
+         1,
+         "2;4603;Хлеб;40,00;товар;штучный;шт;;10%;",
+         {},
+         {}},
+        {"a new name", false, 2, "3;;Сыр твёрдый;300;товар;весовой;кг;;20%;", {3}, {}},
+        {"another VAT", false, 2, "3;;Сыр;300;товар;весовой;кг;;10%;", {3}, {}},
+        {"barcodes in another order", false, 0, "1;4602,4601;Сок;12,5;товар;штучный;шт;;20%;", {}, {}},
+        {"a barcode fewer", false, 0, "1;4602;Сок;12,5;товар;штучный;шт;;20%;", {}, {1}},
+        {"a barcode more", false, 2, "3;4604;Сыр;300;товар;весовой;кг;;20%;", {}, {3}},
+        {"a barcode swapped for another", false, 1, "2;4605;Хлеб;40;товар;штучный;шт;;10%;", {}, {2}},
+        {"a barcode twice", false, 1, "2;4603,4603;Хлеб;40;товар;штучный;шт;;10%;", {}, {2}},
+        {"ATOL: the same file", true, 0, atol[0], {}, {}},
+        {"ATOL: a new price",
+         true,
+         1,
+         AtolRecord({{1, "2"}, {2, "4603"}, {3, "Хлеб"}, {5, "45"}, {13, "1"}}),
+         {2},
+         {}},
+        {"ATOL: into a group",
+         true,
+         2,
+         AtolRecord({{1, "3"}, {3, "Сыр"}, {5, "300"}, {13, "1"}, {16, "2"}}),
+         {3},
+         {}},
+        {"ATOL: a barcode fewer",
+         true,
+         0,
+         AtolRecord({{1, "1"}, {2, "4601"}, {3, "Сок"}, {5, "12,5"}, {13, "1"}}),
+         {},
+         {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList& lines = c.atolFile ? atol : csv;
+        QStringList second = lines;
+        second[c.line] = c.again;
+        auto load = [&](SchemaDb& db, const QStringList& file) {
+            const QString text = file.join("\r\n") + "\r\n";
+            const ExchangeOutcome outcome = c.atolFile ? LoadAtol(db, Atol(text)) : LoadCsv(db, text);
+            ASSERT_EQ(outcome.result, ExchangeResult::Done) << outcome.message.toStdString();
+        };
+        SchemaDb db(Layout::Current);
+        load(db, lines);
+        const QMap<int, QString> rowsBefore = RowWriters(db), barcodesBefore = BarcodeWriters(db);
+        load(db, second);
+        EXPECT_EQ(Rewritten(rowsBefore, RowWriters(db)), c.rows);
+        EXPECT_EQ(Rewritten(barcodesBefore, BarcodeWriters(db)), c.barcodes);
+
+        SchemaDb fresh(Layout::Current);
+        load(fresh, second);
+        EXPECT_EQ(Catalogue(db), Catalogue(fresh));
+    }
+}
+
+// What one format leaves is never taken for what the other writes: the barcodes an ATOL file gives
+// carry their coefficient, so a catalogue loaded from a CSV file gets them written again.
+TEST(ReloadTest, AtolAfterCsvRewritesTheBarcodesWithTheirCoefficient) {
+    SchemaDb db(Layout::Current);
+    ASSERT_EQ(LoadCsv(db, QString("1;4601,4602;Сок;12,5;товар;штучный;шт;;20%;\r\n")).result,
+              ExchangeResult::Done);
+    EXPECT_EQ(Barcodes(db), (QStringList{"1|4601|-", "1|4602|-"}));
+    const ExchangeOutcome outcome = LoadAtol(
+        db, Atol(AtolRecord({{1, "1"}, {2, "4601,4602"}, {3, "Сок"}, {5, "12,5"}, {13, "1"}}) + "\r\n"));
+    ASSERT_EQ(outcome.result, ExchangeResult::Done) << outcome.message.toStdString();
+    EXPECT_EQ(Barcodes(db), (QStringList{"1|4601|1", "1|4602|1"}));
 }

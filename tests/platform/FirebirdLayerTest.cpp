@@ -58,6 +58,54 @@ TEST_F(FirebirdLayer, NullsAndNegativeDecimals) {
     EXPECT_EQ(q.Field("PRICE").AsString(), "-0.05");
 }
 
+// A statement run line after line reuses its input layouts; each value must still arrive whole,
+// whatever the values before it were.
+TEST_F(FirebirdLayer, ValuesOfChangingShapeArriveWholeOnOneStatement) {
+    struct Row {
+        DbParam id, name, price;
+        QString expectedName, expectedPrice;
+    };
+    const QString longest(20, QChar(0x0416)); // 20 Cyrillic letters: the column's whole width
+    const std::vector<Row> rows = {
+        {1, "a", "1.5", "a", "1.50"},
+        {2, longest, "12345.67", longest, "12345.67"},
+        {3, "b", 3, "b", "3.00"},
+        {4, nullptr, nullptr, "", ""},
+        {5, QString(17, 'y'), 2.25, QString(17, 'y'), "2.25"},
+        {6, "", "0", "", "0.00"},
+        {7, "c", "-7.1", "c", "-7.10"},
+    };
+    FbQuery q(db);
+    q.SetSql("INSERT INTO T (ID, NAME, PRICE) VALUES (?, ?, ?)");
+    for (const Row& row : rows)
+        q.Execute({row.id, row.name, row.price});
+    EXPECT_THROW(q.Execute({8, QString(21, 'x'), "1"}), DbError); // still checked against the column
+    q.Execute({9, "d", "9"});
+    FbQuery read(db);
+    read.SetSql("SELECT NAME, PRICE FROM T WHERE ID = ?");
+    for (const Row& row : rows) {
+        read.Open({row.id});
+        ASSERT_FALSE(read.Eof()) << "row " << row.expectedName.toStdString();
+        EXPECT_EQ(read.Field(0).AsString(), row.expectedName);
+        EXPECT_EQ(read.Field(1).AsString(), row.expectedPrice);
+        read.Close();
+    }
+    read.Open({9});
+    EXPECT_EQ(read.Field(0).AsString(), "d");
+}
+
+TEST_F(FirebirdLayer, RowsAffectedCountsTheLastExecute) {
+    FbQuery q(db);
+    q.SetSql("INSERT INTO T (ID) VALUES (?)");
+    for (int id : {1, 1, 2})
+        q.Execute({id});
+    q.SetSql("UPDATE T SET NAME = 'n' WHERE ID = ?");
+    q.Execute({1});
+    EXPECT_EQ(q.RowsAffected(), 2);
+    q.Execute({3});
+    EXPECT_EQ(q.RowsAffected(), 0);
+}
+
 TEST_F(FirebirdLayer, QuotesInValuesStayData) {
     FbQuery q(db);
     q.SetSql("INSERT INTO T (ID, NAME) VALUES (1, ?)");
