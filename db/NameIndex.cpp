@@ -118,8 +118,31 @@ NameIndex::OrderKey NameIndex::KeyOfEntry(std::size_t position) const {
             bool(e.flags & kPriceNull), std::string_view(e.price, e.priceLength)};
 }
 
+NameIndexRows::NameIndexRows() : m_loaded(std::make_unique<NameIndex>()) {}
+NameIndexRows::~NameIndexRows() = default;
+NameIndexRows::NameIndexRows(NameIndexRows&&) noexcept = default;
+NameIndexRows& NameIndexRows::operator=(NameIndexRows&&) noexcept = default;
+
+void NameIndexRows::Add(int id, int group, const std::optional<std::string_view>& name,
+                        const std::optional<std::string_view>& price) {
+    m_loaded->Append(id, group, name, price, false);
+}
+
+std::size_t NameIndexRows::Size() const {
+    return m_loaded->m_entries.size();
+}
+
 NameIndex::NameIndex(std::vector<NameIndexRow> rows) {
-    Build(rows);
+    NameIndexRows packed;
+    for (const NameIndexRow& r : rows)
+        packed.Add(r.id, r.group, r.name ? std::optional(View(r.name)) : std::nullopt,
+                   r.price ? std::optional(View(r.price)) : std::nullopt);
+    rows.clear();
+    Build(*packed.m_loaded);
+}
+
+NameIndex::NameIndex(NameIndexRows rows) {
+    Build(*rows.m_loaded);
 }
 
 void NameIndex::Reserve(std::size_t entries, std::size_t bytes) {
@@ -130,22 +153,30 @@ void NameIndex::Reserve(std::size_t entries, std::size_t bytes) {
 }
 
 void NameIndex::Append(const NameIndexRow& r) {
+    Append(r.id, r.group, r.name ? std::optional(View(r.name)) : std::nullopt,
+           r.price ? std::optional(View(r.price)) : std::nullopt, true);
+}
+
+void NameIndex::Append(int id, int group, const std::optional<std::string_view>& fullName,
+                       const std::optional<std::string_view>& fullPrice, bool withKey) {
     Entry e{};
-    e.id = r.id;
-    e.group = r.group;
+    e.id = id;
+    e.group = group;
     e.offset = std::uint32_t(m_names.size());
-    const std::string_view name = View(r.name).substr(0, 0xFFFF);
+    const std::string_view name = fullName.value_or(std::string_view()).substr(0, 0xFFFF);
     e.length = std::uint16_t(name.size());
-    e.flags = std::uint8_t((r.name ? 0 : kNameNull) | (r.price ? 0 : kPriceNull));
-    const std::string_view price = View(r.price).substr(0, kPriceWidth);
+    e.flags = std::uint8_t((fullName ? 0 : kNameNull) | (fullPrice ? 0 : kPriceNull));
+    const std::string_view price = fullPrice.value_or(std::string_view()).substr(0, kPriceWidth);
     e.priceLength = std::uint8_t(price.size());
     std::memcpy(e.price, price.data(), price.size());
     m_names.append(name);
-    for (char c : name)
-        m_keys.push_back(static_cast<char>(UpperCp1251(static_cast<unsigned char>(c))));
     // A separator no key can hold keeps a hit from running into the next name.
     m_names.push_back('\0');
-    m_keys.push_back('\0');
+    if (withKey) {
+        for (char c : name)
+            m_keys.push_back(static_cast<char>(UpperCp1251(static_cast<unsigned char>(c))));
+        m_keys.push_back('\0');
+    }
     m_starts.push_back(e.offset);
     m_entries.push_back(e);
 }
@@ -164,14 +195,20 @@ bool NameIndex::KeyLess(std::uint32_t a, std::uint32_t b) const {
     return ka < kb || (ka == kb && a < b);
 }
 
-void NameIndex::Build(std::vector<NameIndexRow>& rows) {
-    std::sort(rows.begin(), rows.end(), NameOrderLess);
-    std::size_t bytes = 0;
-    for (const NameIndexRow& r : rows)
-        bytes += (r.name ? std::min<std::size_t>(std::size_t(r.name->size()), 0xFFFF) : 0) + 1;
-    Reserve(rows.size(), bytes);
-    for (const NameIndexRow& r : rows)
-        Append(r);
+void NameIndex::Build(const NameIndex& loaded) {
+    std::vector<std::uint32_t> order(loaded.m_entries.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&loaded](std::uint32_t a, std::uint32_t b) {
+        return loaded.KeyOfEntry(a) < loaded.KeyOfEntry(b);
+    });
+    Reserve(order.size(), loaded.m_names.size());
+    for (std::uint32_t p : order) {
+        const Entry& e = loaded.m_entries[p];
+        const std::string_view name(loaded.m_names.data() + e.offset, e.length);
+        const std::string_view price(e.price, e.priceLength);
+        Append(e.id, e.group, e.flags & kNameNull ? std::nullopt : std::optional(name),
+               e.flags & kPriceNull ? std::nullopt : std::optional(price), true);
+    }
     m_byKey.resize(m_entries.size());
     std::iota(m_byKey.begin(), m_byKey.end(), 0u);
     std::sort(m_byKey.begin(), m_byKey.end(),

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,29 @@ std::optional<QByteArray> NameFilterKey(const QString& text);
 // the code page, trailing blanks not counting; equal ones by identifier.
 bool NameOrderLess(const NameIndexRow& a, const NameIndexRow& b);
 
+class NameIndex;
+
+// Goods collected for a new index, in any order, packed into a few large blocks. Loading a million
+// goods as rows of their own would leave two million small heap blocks to free at once, and the
+// allocator then spends half a second merging them on whichever thread next asks it for a large
+// block (the first window shown after the load, typically).
+class NameIndexRows {
+public:
+    NameIndexRows();
+    ~NameIndexRows();
+    NameIndexRows(NameIndexRows&&) noexcept;
+    NameIndexRows& operator=(NameIndexRows&&) noexcept;
+
+    // Name and price in code page 1251; empty optionals for NULL.
+    void Add(int id, int group, const std::optional<std::string_view>& name,
+             const std::optional<std::string_view>& price);
+    std::size_t Size() const;
+
+private:
+    friend class NameIndex;
+    std::unique_ptr<NameIndex> m_loaded; // entries and names in load order, no keys
+};
+
 // An immutable snapshot of the goods' names: all upper-cased keys in one contiguous buffer in
 // result order, so a "contains" search is one pass of memmem over it and its hits come out
 // already ordered; a second array in key order answers "begins with" by binary search. Copies
@@ -46,6 +70,7 @@ class NameIndex {
 public:
     NameIndex() = default;
     explicit NameIndex(std::vector<NameIndexRow> rows);
+    explicit NameIndex(NameIndexRows rows);
 
     // Identifiers of the goods matching the query, in result order.
     std::vector<int> Search(const NameQuery& query) const;
@@ -63,6 +88,7 @@ public:
     NameIndexRow RowAt(std::size_t position) const;
 
 private:
+    friend class NameIndexRows;
     struct Entry {
         std::int32_t id;
         std::int32_t group;
@@ -77,9 +103,12 @@ private:
     OrderKey KeyOfEntry(std::size_t position) const;
 
     std::string_view KeyOf(const Entry& e) const { return {m_keys.data() + e.offset, e.length}; }
-    void Build(std::vector<NameIndexRow>& rows);
+    void Build(const NameIndex& loaded);
     void Reserve(std::size_t entries, std::size_t bytes);
     void Append(const NameIndexRow& row);
+    // Appends a good; the upper-cased key only when `withKey` (a loaded collection has none).
+    void Append(int id, int group, const std::optional<std::string_view>& name,
+                const std::optional<std::string_view>& price, bool withKey);
     void AppendEntry(const NameIndex& from, const Entry& e);
     bool KeyLess(std::uint32_t a, std::uint32_t b) const;
 

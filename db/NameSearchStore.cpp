@@ -52,6 +52,10 @@ std::optional<QByteArray> Bytes(const platform::DbValue& v) {
     return platform::ToCp1251Lossy(v.AsString());
 }
 
+std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
 NameIndexRow ReadIndexRow(const FbQuery& q) {
     NameIndexRow r;
     r.id = q.Field(0).AsInt();
@@ -131,15 +135,17 @@ std::int64_t BeginFreshRead(ConnectionSet& set) {
     return set.database.OldestActiveTransaction();
 }
 
-std::vector<NameIndexRow> ReadNameIndexRows(ConnectionSet& set, const std::function<bool()>& stopped) {
+NameIndexRows ReadNameIndexRows(ConnectionSet& set, const std::function<bool()>& stopped) {
     FbQuery q(set.database);
     return Guarded(set, q, [&] {
         q.SetSql(QString(kIndexColumns) + "WHERE GOOD_ISGOOD = 1");
-        std::vector<NameIndexRow> rows;
+        NameIndexRows rows;
         for (q.Open(); !q.Eof(); q.Next()) {
-            if (rows.size() % 4096 == 0 && stopped && stopped())
+            if (rows.Size() % 4096 == 0 && stopped && stopped())
                 break;
-            rows.push_back(ReadIndexRow(q));
+            const std::optional<QByteArray> name = Bytes(q.Field(1)), price = Bytes(q.Field(2));
+            rows.Add(q.Field(0).AsInt(), q.Field(3).AsInt(), name ? std::optional(View(*name)) : std::nullopt,
+                     price ? std::optional(View(*price)) : std::nullopt);
         }
         q.Close();
         return rows;

@@ -60,10 +60,10 @@ private:
 // Ends the set's transaction and starts a fresh one; returns its oldest-active number.
 std::int64_t BeginFreshRead(ConnectionSet& set);
 
-// Every good (not group) for the index, in no particular order.
+// Every good (not group) for the index, in no particular order, packed (see NameIndexRows).
 // `stopped` is asked now and then: once it says yes, the read ends early with what it has (the
 // program is closing and the rows will not be used).
-std::vector<NameIndexRow> ReadNameIndexRows(ConnectionSet& set, const std::function<bool()>& stopped = {});
+NameIndexRows ReadNameIndexRows(ConnectionSet& set, const std::function<bool()>& stopped = {});
 // The goods among these identifiers as they are now; a deleted one or a group has no row.
 std::vector<NameIndexRow> ReadNameIndexRowsById(ConnectionSet& set, const std::vector<int>& ids);
 // Log rows written by transactions numbered at or above `fromTransaction`.

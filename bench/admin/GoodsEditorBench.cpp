@@ -1,8 +1,8 @@
 // The catalogue window on a demo shop of ORKAL_BENCH_GOODS goods (1 000 000 unless set), generated
 // in a temporary folder: opening "Номенклатура" to its first painted screen with the name index
-// loaded (as the running program has it), a filter run to the first painted screen in both modes,
-// saving a good with five barcodes, and the group-wide change of a group of 100 000 goods spread
-// over a group and two subgroups. Prints median / 99th percentile / max in ms.
+// loaded (as the running program has it) and before it has arrived, a filter run to the first painted screen
+// in both modes, saving a good with five barcodes, and the group-wide change of a group of 100 000 goods
+// spread over a group and two subgroups. Prints median / 99th percentile / max in ms.
 #include "admin/GoodsListModel.h"
 #include "admin/uGoods.h"
 #include "db/DatabaseSettings.h"
@@ -152,6 +152,22 @@ int main(int argc, char** argv) {
     }
     std::printf("first opening (database pages not yet cached): %.2f ms\n", open.front());
     Report("open Номенклатура to the first screen", open, "< 300 ms");
+    // Before the name index has arrived (the first seconds after the program starts) the
+    // database lists and orders the catalogue itself.
+    {
+        admin::TfmGoods::Context unindexed = context;
+        unindexed.nameIndex = nullptr;
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) {
+            timer.restart();
+            admin::TfmGoods w(unindexed);
+            w.show();
+            PaintFirstScreen(w);
+            runs.push_back(Ms(timer));
+            w.hide();
+        }
+        Report("open Номенклатура, no name index yet", runs, "< 300 ms");
+    }
 
     // Filter texts: 3-5 letter pieces of real names, typed in lower case.
     std::vector<QString> fragments, starts;
