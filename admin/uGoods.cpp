@@ -20,9 +20,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -213,6 +215,19 @@ TfmGoods::TfmGoods(const Context& context, QWidget* parent) : QDialog(parent), m
     auto* rightCol = new QVBoxLayout(right);
     rightCol->setContentsMargins(0, 0, 0, 0);
     rightCol->addWidget(gbFilter);
+    pnlListLoading = new QWidget(right);
+    pnlListLoading->setObjectName("pnlListLoading");
+    auto* loadingRow = new QHBoxLayout(pnlListLoading);
+    loadingRow->setContentsMargins(0, 0, 0, 0);
+    auto* loadingText = new QLabel("Список товаров загружается…", pnlListLoading);
+    loadingText->setObjectName("lblListLoading");
+    auto* loadingBar = new QProgressBar(pnlListLoading);
+    loadingBar->setRange(0, 0); // busy: the load tells no share done
+    loadingBar->setTextVisible(false);
+    loadingRow->addWidget(loadingText);
+    loadingRow->addWidget(loadingBar, 1);
+    pnlListLoading->hide();
+    rightCol->addWidget(pnlListLoading);
     rightCol->addWidget(DBGridGoods, 1);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(left);
@@ -296,7 +311,9 @@ TfmGoods::TfmGoods(const Context& context, QWidget* parent) : QDialog(parent), m
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TfmGoods::~TfmGoods() = default;
+TfmGoods::~TfmGoods() {
+    StopAwaitingIndex();
+}
 
 void TfmGoods::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -307,6 +324,7 @@ void TfmGoods::showEvent(QShowEvent* event) {
 void TfmGoods::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     if (!event->spontaneous()) {
+        StopAwaitingIndex();
         filterTimer.stop();
         m_model->Clear();
         m_snapshot.reset();
@@ -315,6 +333,13 @@ void TfmGoods::hideEvent(QHideEvent* event) {
 
 void TfmGoods::Open() {
     m_snapshot = m_context.nameIndex ? m_context.nameIndex->Current() : nullptr;
+    // In the first seconds after the program starts the index is still loading. Listing the whole
+    // catalogue without it would have the database order every good on this thread for seconds,
+    // so the list waits for the index instead and fills when it arrives.
+    m_awaitingIndex = m_context.nameIndex && !m_snapshot;
+    if (m_awaitingIndex)
+        m_context.nameIndex->SetOnChanged(this, [this] { IndexArrived(); });
+    pnlListLoading->setVisible(m_awaitingIndex);
     RebuildTree(0, {});
     if (QTreeWidgetItem* root = NodeOf(0))
         root->setExpanded(true);
@@ -322,9 +347,28 @@ void TfmGoods::Open() {
     SyncTreeToCurrent();
 }
 
+void TfmGoods::IndexArrived() {
+    if (!m_awaitingIndex || !m_context.nameIndex->Current())
+        return;
+    StopAwaitingIndex();
+    m_snapshot = m_context.nameIndex->Current();
+    pnlListLoading->hide();
+    RunFilterKeeping(CurrentGoodId(), std::max(CurrentRow(), 0), -1);
+    SyncTreeToCurrent();
+}
+
+void TfmGoods::StopAwaitingIndex() {
+    if (m_awaitingIndex)
+        m_context.nameIndex->SetOnChanged(this, {});
+    m_awaitingIndex = false;
+}
+
 std::vector<int> TfmGoods::Search(const db::NameQuery& query) {
     if (m_snapshot)
         return m_snapshot->Search(query);
+    // Narrowed by a text or a group, the database answers quickly; the whole catalogue waits.
+    if (m_awaitingIndex && !query.group && query.text.trimmed().isEmpty())
+        return {};
     return db::SearchGoodsByName(*m_context.main, query);
 }
 

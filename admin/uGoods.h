@@ -95,6 +95,8 @@ public:
     QPushButton* btnDelete = nullptr;
     QPushButton* btnClose = nullptr;
     QPushButton* btnOther = nullptr;
+    // Shown in place of the whole catalogue until the name index has arrived.
+    QWidget* pnlListLoading = nullptr;
     QTimer filterTimer;
 
     GoodsListModel& Model() { return *m_model; }
@@ -128,6 +130,8 @@ protected:
 
 private:
     void Open();
+    void IndexArrived();
+    void StopAwaitingIndex();
     void RebuildTree(int selectGroup, const QList<int>& expanded);
     void RunFilterKeeping(int id, int row, int scroll);
     void SyncTreeToCurrent();
@@ -140,6 +144,7 @@ private:
     Context m_context;
     GoodsListModel* m_model = nullptr;
     std::shared_ptr<const db::NameIndex> m_snapshot;
+    bool m_awaitingIndex = false;
     QHash<int, QTreeWidgetItem*> m_nodes;
     QTreeWidgetItem* m_redNode = nullptr;
 };

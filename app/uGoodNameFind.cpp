@@ -209,7 +209,7 @@ TfmGoodNameFind::TfmGoodNameFind(db::TDataModule1& module, db::GoodsNameIndex* i
     ShowCountry(g_showCountry);
 
     if (m_index)
-        m_index->SetOnChanged([this] {
+        m_index->SetOnChanged(this, [this] {
             if (isVisible())
                 Refresh();
         });
@@ -217,7 +217,7 @@ TfmGoodNameFind::TfmGoodNameFind(db::TDataModule1& module, db::GoodsNameIndex* i
 
 TfmGoodNameFind::~TfmGoodNameFind() {
     if (m_index)
-        m_index->SetOnChanged({});
+        m_index->SetOnChanged(this, {});
 }
 
 int TfmGoodNameFind::Execute() {

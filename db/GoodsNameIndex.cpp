@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
+#include <algorithm>
 
 namespace orkal::db {
 
@@ -137,10 +138,20 @@ void GoodsNameIndex::PollNow() {
     m_worker->Wake();
 }
 
+void GoodsNameIndex::SetOnChanged(const void* listener, std::function<void()> onChanged) {
+    std::erase_if(m_listeners, [listener](const auto& l) { return l.first == listener; });
+    if (onChanged)
+        m_listeners.emplace_back(listener, std::move(onChanged));
+}
+
 void GoodsNameIndex::Publish(std::shared_ptr<const NameIndex> index) {
     m_current = std::move(index);
-    if (m_onChanged)
-        m_onChanged();
+    // A listener may remove itself (or another) while told.
+    const auto listeners = m_listeners;
+    for (const auto& [listener, told] : listeners)
+        if (std::any_of(m_listeners.begin(), m_listeners.end(),
+                        [&](const auto& l) { return l.first == listener; }))
+            told();
 }
 
 } // namespace orkal::db

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace orkal::db {
 
@@ -33,8 +35,9 @@ public:
     void Start();
     // The current snapshot; null until the first load has arrived.
     std::shared_ptr<const NameIndex> Current() const { return m_current; }
-    // Told on the owner's thread after Current() has changed.
-    void SetOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
+    // Told on the owner's thread after Current() has changed, each listener (a window) under its
+    // own key; an empty function removes the listener.
+    void SetOnChanged(const void* listener, std::function<void()> onChanged);
     // Reads the change log at once instead of at the next interval.
     void PollNow();
 
@@ -45,7 +48,7 @@ private:
     std::unique_ptr<QObject> m_receiver; // lives on the owner's thread; snapshots are queued to it
     std::unique_ptr<Worker> m_worker;
     std::shared_ptr<const NameIndex> m_current;
-    std::function<void()> m_onChanged;
+    std::vector<std::pair<const void*, std::function<void()>>> m_listeners;
 };
 
 } // namespace orkal::db

@@ -152,11 +152,12 @@ int main(int argc, char** argv) {
     }
     std::printf("first opening (database pages not yet cached): %.2f ms\n", open.front());
     Report("open Номенклатура to the first screen", open, "< 300 ms");
-    // Before the name index has arrived (the first seconds after the program starts) the
-    // database lists and orders the catalogue itself.
+    // Before the name index has arrived (the first seconds after the program starts) the window
+    // shows the tree and a loading note, and the list fills when the index comes.
     {
+        db::GoodsNameIndex pending(params); // never started: its first load has not arrived
         admin::TfmGoods::Context unindexed = context;
-        unindexed.nameIndex = nullptr;
+        unindexed.nameIndex = &pending;
         std::vector<double> runs;
         for (int i = 0; i < 3; ++i) {
             timer.restart();

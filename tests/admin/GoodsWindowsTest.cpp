@@ -9,6 +9,7 @@
 #include "admin/uGroupSelect.h"
 #include "admin/uGroupSettings.h"
 #include "db/GoodsEditorStore.h"
+#include "db/GoodsNameIndex.h"
 #include "db/GroupTree.h"
 #include "support/DataModuleFixture.h"
 #include "support/ScriptedResponder.h"
@@ -156,6 +157,41 @@ TEST_F(GoodsWindows, OpensOnTheWholeCatalogueByNameThenPriceWithTheFirstGoodsGro
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->DBGridGoods->viewport(), &wheel);
     EXPECT_EQ(w->CurrentGoodId(), 14);
+}
+
+TEST_F(GoodsWindows, BeforeTheNameIndexArrivesTheWholeCatalogueWaitsAndFillsWhenItComes) {
+    db::GoodsNameIndex index(module->Settings().ConnectParams(),
+                             db::GoodsNameIndex::Options{std::chrono::milliseconds(50)});
+    TfmGoods::Context context;
+    context.main = &module->Main();
+    context.set2 = &module->Set2();
+    context.countries = module->Settings().ConnectParams();
+    context.nameIndex = &index;
+    {
+        // A window closed before the index came is not told of it.
+        TfmGoods closed(context);
+        closed.show();
+    }
+    TfmGoods w(context);
+    w.show();
+    EXPECT_TRUE(w.pnlListLoading->isVisible());
+    EXPECT_TRUE(Listed(w).empty());
+    // A group or a text narrows the list enough for the database to answer at once.
+    w.TreeView1->setCurrentItem(w.NodeOf(1));
+    EXPECT_EQ(Listed(w), (std::vector<int>{15, 10, 11}));
+    w.chAllBase->setChecked(true);
+    EXPECT_TRUE(Listed(w).empty());
+    TypeFilter(w, "сыр");
+    EXPECT_EQ(Listed(w), std::vector<int>{12});
+    w.btnFilterClear->click();
+    EXPECT_TRUE(Listed(w).empty());
+
+    index.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Listed(w).empty(); }, kDeadlineMs));
+    EXPECT_FALSE(w.pnlListLoading->isVisible());
+    EXPECT_EQ(Listed(w), (std::vector<int>{13, 15, 10, 11, 14, 12}));
+    EXPECT_EQ(w.CurrentGoodId(), 13);
+    EXPECT_EQ(w.HighlightedNode(), w.NodeOf(4));
 }
 
 TEST_F(GoodsWindows, TreeCheckBoxRadioButtonsAndTimedTextFilterTheList) {
