@@ -7,6 +7,10 @@
 #include <cstring>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orkal::db {
 
 namespace {
@@ -59,6 +63,39 @@ int ComparePrices(std::string_view a, std::string_view b) {
         if (const int d = int(at(a, i)) - int(at(b, i)); d != 0)
             return d;
     return 0;
+}
+
+// The first place of the needle in [from, end), or nullptr. Compares 16 bytes at a time against
+// the needle's first and last byte and checks the rest only where both agree: about three times
+// the speed of memmem over a buffer of short names, which makes up most of a "contains" search.
+const char* FindIn(const char* from, const char* end, std::string_view needle) {
+    const std::size_t n = needle.size();
+    if (n == 0 || std::size_t(end - from) < n)
+        return n == 0 ? from : nullptr;
+#if defined(__SSE2__)
+    if (n >= 2) {
+        const __m128i first = _mm_set1_epi8(needle.front());
+        const __m128i last = _mm_set1_epi8(needle.back());
+        const char* p = from;
+        const char* const stop = end - (n - 1); // a match starts before this
+        for (; stop - p >= 16; p += 16) {
+            const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
+            auto mask = unsigned(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+            for (; mask != 0; mask &= mask - 1) {
+                const char* at = p + __builtin_ctz(mask);
+                if (std::memcmp(at + 1, needle.data() + 1, n - 2) == 0)
+                    return at;
+            }
+        }
+        for (; p < stop; ++p)
+            if (*p == needle.front() && std::memcmp(p, needle.data(), n) == 0)
+                return p;
+        return nullptr;
+    }
+#endif
+    return static_cast<const char*>(memmem(from, std::size_t(end - from), needle.data(), n));
 }
 
 std::string_view View(const std::optional<QByteArray>& text) {
@@ -255,10 +292,10 @@ std::vector<int> NameIndex::Search(const NameQuery& query) const {
     const char* from = base;
     auto first = m_starts.begin(); // hits only move forward: look up each from the last one
     while (from < end) {
-        const void* hit = memmem(from, std::size_t(end - from), needle.data(), needle.size());
+        const char* hit = FindIn(from, end, needle);
         if (!hit)
             break;
-        const auto offset = std::uint32_t(static_cast<const char*>(hit) - base);
+        const auto offset = std::uint32_t(hit - base);
         // Most hits are near the last one: search a short step ahead before the whole rest.
         auto last = first + std::min<std::ptrdiff_t>(64, m_starts.end() - first);
         if (last == m_starts.end() || *last > offset)

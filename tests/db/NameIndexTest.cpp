@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orkal;
 using namespace std::chrono_literals;
@@ -175,6 +176,42 @@ TEST(NameIndex, ChangesTakenInFindWhatAFreshLoadFinds) {
                              (match == db::NameMatch::Contains ? " contains" : " begins"));
                 EXPECT_EQ(after->Search(query), expected.Search(query));
             }
+}
+
+TEST(NameIndex, ContainsFindsEveryPlaceAStraightScanFinds) {
+    // Names of a few letters in every length up to three blocks of the scan, so a needle meets
+    // every offset within a block, the block edges, the last name's end, and near misses that
+    // share its first and last letter.
+    std::mt19937 random(7);
+    const std::string letters = "AB \xC0"; // "А" in code page 1251, already upper case
+    std::vector<db::NameIndexRow> rows;
+    for (int id = 1; id <= 400; ++id) {
+        QByteArray name;
+        for (int i = int(random() % 50); i > 0; --i)
+            name += letters[random() % letters.size()];
+        rows.push_back({id, 0, name, QByteArray("1.00")});
+    }
+    const db::NameIndex index(rows);
+    std::vector<std::string> needles;
+    for (int n = 0; n < 300; ++n) {
+        std::string needle;
+        for (int i = 1 + int(random() % 7); i > 0; --i)
+            needle += letters[random() % letters.size()];
+        if (needle.find_first_not_of(' ') != std::string::npos) // an all-blank filter lists everything
+            needles.push_back(needle);
+    }
+    for (const std::string& needle : needles) {
+        const QString text = platform::FromCp1251(QByteArray::fromStdString(needle));
+        const std::string key = db::NameFilterKey(text)->toStdString(); // trimmed
+        std::vector<int> expected;
+        for (std::size_t p = 0; p < index.Size(); ++p) {
+            const db::NameIndexRow row = index.RowAt(p);
+            if (row.name->toStdString().find(key) != std::string::npos)
+                expected.push_back(row.id);
+        }
+        SCOPED_TRACE("\"" + needle + "\"");
+        EXPECT_EQ(index.Search({text, db::NameMatch::Contains, {}}), expected);
+    }
 }
 
 // Rows of the change log for the good, as "transaction-independent" facts: how many were written.
