@@ -24,6 +24,9 @@ QString ListColumns() {
 }
 
 constexpr int kRowsBatch = 50;
+// Goods changed by one statement of a group-wide change: small enough for the progress to move
+// every fraction of a second, large enough that statements cost little beside the rows.
+constexpr std::size_t kGroupWideBlock = 5000;
 
 GoodListRow ReadListRow(const FbQuery& q) {
     GoodListRow r;
@@ -312,17 +315,39 @@ int ApplyGroupWideChange(ConnectionSet& set, int group, const GroupWideChange& c
     FbQuery& q = StatementAccess::Query(set);
     int changed = 0;
     try {
+        // The goods of each group first, so the change goes in blocks of neighbouring codes and
+        // the progress moves within a group of a hundred thousand goods too.
+        std::vector<std::pair<int, std::vector<int>>> goods;
+        std::size_t total = 0;
         q.Close();
-        q.SetSql("UPDATE GOODS SET " + assignments.join(", ") +
-                 " WHERE GOOD_PARENTGROUP = ? AND GOOD_ISGOOD = 1");
-        int done = 0;
+        // Sorted here: ORDER BY would walk the whole catalogue's key index for each group.
+        q.SetSql("SELECT GOOD_ID FROM GOODS WHERE GOOD_PARENTGROUP = ? AND GOOD_ISGOOD = 1");
         for (int id : groups) {
-            std::vector<DbParam> params = values;
-            params.emplace_back(id);
-            q.Execute(params);
-            changed += q.RowsAffected();
-            if (progress)
-                progress(++done, int(groups.size()));
+            std::vector<int> ids;
+            for (q.Open({id}); !q.Eof(); q.Next())
+                ids.push_back(q.Field(0).AsInt());
+            q.Close();
+            std::sort(ids.begin(), ids.end());
+            total += ids.size();
+            if (!ids.empty())
+                goods.emplace_back(id, std::move(ids));
+        }
+        q.SetSql("UPDATE GOODS SET " + assignments.join(", ") +
+                 " WHERE GOOD_PARENTGROUP = ? AND GOOD_ISGOOD = 1 AND GOOD_ID BETWEEN ? AND ?");
+        std::size_t done = 0;
+        for (const auto& [id, ids] : goods) {
+            for (std::size_t from = 0; from < ids.size(); from += kGroupWideBlock) {
+                const std::size_t to = std::min(ids.size(), from + kGroupWideBlock) - 1;
+                std::vector<DbParam> params = values;
+                params.emplace_back(id);
+                params.emplace_back(ids[from]);
+                params.emplace_back(ids[to]);
+                q.Execute(params);
+                changed += q.RowsAffected();
+                done += to - from + 1;
+                if (progress)
+                    progress(int(done), int(total));
+            }
         }
         q.Close();
         set.database.CommitRetaining();

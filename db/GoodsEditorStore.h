@@ -109,8 +109,8 @@ struct GroupWideChange {
     bool IsEmpty() const { return !kind && !markType && !vat && !unit; }
 };
 // Applies the change to the goods of the group and its subgroups in one transaction, telling
-// progress as (groups done, groups in all). Returns the number of goods changed. On a failure
-// nothing is changed and DbError is thrown.
+// progress as (goods done, goods in all) after each block of goods. Returns the number of goods
+// changed. On a failure nothing is changed and DbError is thrown.
 int ApplyGroupWideChange(ConnectionSet& set, int group, const GroupWideChange& change,
                          const std::function<void(int done, int total)>& progress = {});
 

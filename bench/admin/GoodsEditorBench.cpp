@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
             timer.restart();
             const int changed = db::ApplyGroupWideChange(main, top, change, [&](int, int) { ++calls; });
             runs.push_back(Ms(timer));
-            std::printf("group-wide change: %d goods in %d groups\n", changed, calls);
+            std::printf("group-wide change: %d goods, progress told %d times\n", changed, calls);
         }
         Report("group-wide change of 100 000 goods", runs, "< 5000 ms");
     }

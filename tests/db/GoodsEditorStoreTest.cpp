@@ -213,6 +213,29 @@ TEST_F(GoodsEditorStore, GroupWideChangeReachesSubgroupsOnlyAndTellsProgress) {
     EXPECT_EQ(db::ApplyGroupWideChange(Main(), 1, {}), 0);
 }
 
+TEST_F(GoodsEditorStore, GroupWideChangeOfALargeGroupGoesInBlocksAndLeavesItsNeighboursAlone) {
+    // Goods of two groups interleave by code, so each block's range of codes holds the other
+    // group's goods too.
+    Group(5, "Много", 0);
+    Group(6, "Рядом", 0);
+    Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I <= 11001) DO BEGIN "
+         "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_TYPE, "
+         "GOOD_NALOG) VALUES (:I, 'Товар', '1.00', 1, IIF(MOD(:I, 2) = 0, 5, 6), 'Т', '1'); I = I + 1; END "
+         "END");
+    db::GroupWideChange change;
+    change.kind = "АТ";
+    std::vector<std::pair<int, int>> progress;
+    EXPECT_EQ(db::ApplyGroupWideChange(Main(), 5, change,
+                                       [&](int done, int total) { progress.emplace_back(done, total); }),
+              5001);
+    ASSERT_GT(progress.size(), 1u) << "the progress moves within the group";
+    EXPECT_EQ(progress.back(), std::make_pair(5001, 5001));
+    for (std::size_t i = 1; i < progress.size(); ++i)
+        EXPECT_LT(progress[i - 1].first, progress[i].first);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM GOODS WHERE GOOD_PARENTGROUP = 5 AND GOOD_TYPE = 'АТ'"), "5001");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM GOODS WHERE GOOD_PARENTGROUP = 6 AND GOOD_TYPE = 'АТ'"), "0");
+}
+
 TEST_F(GoodsEditorStore, GroupWideChangeIsAllOrNothing) {
     Group(1, "Напитки", 0);
     Group(2, "Соки", 1);
