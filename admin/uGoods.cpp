@@ -337,6 +337,7 @@ void TfmGoods::Open() {
     // catalogue without it would have the database order every good on this thread for seconds,
     // so the list waits for the index instead and fills when it arrives.
     m_awaitingIndex = m_context.nameIndex && !m_snapshot;
+    m_changedWhileAwaiting.clear();
     if (m_awaitingIndex)
         m_context.nameIndex->SetOnChanged(this, [this] { IndexArrived(); });
     pnlListLoading->setVisible(m_awaitingIndex);
@@ -353,6 +354,11 @@ void TfmGoods::IndexArrived() {
     StopAwaitingIndex();
     m_snapshot = m_context.nameIndex->Current();
     pnlListLoading->hide();
+    // The load may have read the catalogue before this window's own writes.
+    std::vector<int> changed;
+    changed.swap(m_changedWhileAwaiting);
+    if (!changed.empty())
+        Refreshed(changed);
     RunFilterKeeping(CurrentGoodId(), std::max(CurrentRow(), 0), -1);
     SyncTreeToCurrent();
 }
@@ -477,6 +483,8 @@ void TfmGoods::SyncTreeToCurrent() {
 }
 
 void TfmGoods::Refreshed(const std::vector<int>& changedGoods) {
+    if (m_awaitingIndex)
+        m_changedWhileAwaiting.insert(m_changedWhileAwaiting.end(), changedGoods.begin(), changedGoods.end());
     if (m_snapshot) {
         try {
             m_snapshot = m_snapshot->WithChanges(changedGoods,

@@ -145,6 +145,7 @@ private:
     GoodsListModel* m_model = nullptr;
     std::shared_ptr<const db::NameIndex> m_snapshot;
     bool m_awaitingIndex = false;
+    std::vector<int> m_changedWhileAwaiting; // this window's own writes the arriving index may miss
     QHash<int, QTreeWidgetItem*> m_nodes;
     QTreeWidgetItem* m_redNode = nullptr;
 };

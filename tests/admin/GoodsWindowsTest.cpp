@@ -255,7 +255,11 @@ TEST_F(GoodsWindows, AddingAGoodWithTwoBarcodesStoresItAndMovesToIt) {
         e.btnOk->click();
         return d.result();
     });
-    w->btnAdd->click();
+    // Insert adds a good wherever the focus is (the process test clicks "ДОБАВИТЬ").
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->TreeView1->setFocus();
+    QTest::keyClick(w->TreeView1, Qt::Key_Insert);
     ExpectBox(0, MessageKind::Question, admin::text::kAskSave);
     EXPECT_EQ(
         Stored("SELECT GOOD_NAME || '|' || GOOD_PRICE || '|' || GOOD_TYPE || '|' || GOOD_EDIZM || '|' || "

@@ -1,6 +1,6 @@
 // The real workstation with the demo shop on a virtual X display: an administrator opens the
-// catalogue from the menu, adds a good with two barcodes in the editor by the keyboard, and a
-// cashier's scan of one of them sells it.
+// catalogue from the menu, adds a good with two barcodes through the editor by the mouse and the
+// keyboard, and a cashier's scan of one of them sells it.
 #include "RunningWorkstation.h"
 #include "db/DemoCatalogue.h"
 #include "db/GoodsEditorStore.h"
@@ -37,11 +37,16 @@ TEST(CatalogueProcess, AnAdministratorAddsAGoodWithTwoBarcodesAndItSellsByEither
     ASSERT_FALSE(catalogue.isEmpty());
     ws.Picture(catalogue, "catalogue.png");
 
-    // Insert opens the editor; the keyboard goes through the fields in order.
+    // A click on "ДОБАВИТЬ" opens the editor. The layout pins it to the window's lower left
+    // corner: one style margin (9 to 11 pixels) from the left and bottom edges, at least 36
+    // pixels tall and as wide as its text, so 40 pixels in and 28 up lands on it.
     ASSERT_TRUE(ws.display.Focus(catalogue));
-    ASSERT_TRUE(ws.display.Key("Insert"));
+    const QSize size = ws.display.WindowSize(catalogue);
+    ASSERT_TRUE(size.isValid());
+    ASSERT_TRUE(ws.display.Click(catalogue, 40, size.height() - 28));
     const QString editor = ws.display.WaitForWindow("^Добавить номенклатуру$", 30000);
     ASSERT_FALSE(editor.isEmpty());
+    // The keyboard goes through the fields in order.
     ASSERT_TRUE(ws.display.Focus(editor));
     const QString first = "4601234567893", second = "2990000012342";
     ASSERT_TRUE(ws.display.Type("Cola Zero 0.5", 20)); // name

@@ -182,6 +182,27 @@ bool XDisplay::Key(const QString& keys) const {
     return ok;
 }
 
+QSize XDisplay::WindowSize(const QString& window) const {
+    bool ok = false;
+    // Lines of NAME=value: WINDOW, X, Y, WIDTH, HEIGHT, SCREEN.
+    const QString out = Run({"getwindowgeometry", "--shell", window}, &ok);
+    QSize size;
+    for (const QString& line : out.split('\n')) {
+        if (line.startsWith("WIDTH="))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith("HEIGHT="))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return ok && size.isValid() ? size : QSize();
+}
+
+bool XDisplay::Click(const QString& window, int x, int y) const {
+    bool ok = false;
+    Run({"mousemove", "--sync", "--window", window, QString::number(x), QString::number(y), "click", "1"},
+        &ok);
+    return ok;
+}
+
 bool XDisplay::Screenshot(const QString& window, const QString& path) const {
     QProcess tool;
     tool.setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment()));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -41,6 +42,10 @@ public:
     QString ActiveWindowTitle() const;
     // xdotool key names: "Pause", "ctrl+Return", "KP_Enter", …
     bool Key(const QString& keys) const;
+    // The window's inner size; empty when it cannot be read.
+    QSize WindowSize(const QString& window) const;
+    // A left click at this point of the window (its own coordinates).
+    bool Click(const QString& window, int x, int y) const;
     // Types the text with the given gap between characters, as a keyboard-emulating scanner does.
     bool Type(const QString& text, int gapMs) const;
     // Saves a picture of the window (ImageMagick's import) to look at after the test.
