@@ -170,7 +170,6 @@ void FbQuery::Prepare() {
         m_impl->statement =
             m_database.Attachment()->prepare(st, tra, unsigned(sqlBytes.size()), sqlBytes.constData(), 3,
                                              IStatement::PREPARE_PREFETCH_METADATA);
-        m_impl->preparedOn = m_database.Generation();
         m_impl->statementType = m_impl->statement->getType(st);
         m_impl->outMeta = m_impl->statement->getOutputMetadata(st);
         m_impl->outBuffer.assign(m_impl->outMeta->getMessageLength(st), 0);
@@ -194,6 +193,8 @@ void FbQuery::Prepare() {
         m_impl->declaredTypes.resize(inputs);
         for (unsigned i = 0; i < inputs; ++i)
             m_impl->declaredTypes[i] = m_impl->declaredIn->getType(st, i);
+        // Only a statement whose descriptions were all read counts as prepared.
+        m_impl->preparedOn = m_database.Generation();
     });
 }
 
