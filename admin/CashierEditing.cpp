@@ -1,7 +1,7 @@
 #include "admin/CashierEditing.h"
 
 #include "db/CashierPassword.h"
-#include "platform/CodePage1251.h"
+#include "db/StoredText.h"
 #include "platform/firebird/DbError.h"
 #include "sale/UserRights.h"
 
@@ -38,11 +38,8 @@ QString CheckCashierInput(const CashierInput& input, bool adding) {
         return kRequiredFieldsEmpty;
     const db::UserFields fields = StoredCashierFields(input);
     for (const StoredColumn& c : kColumns) {
-        const QString& value = fields.*c.field;
-        if (value.size() > c.width)
-            return QString("Поле \"%1\" длиннее %2 знаков.     ").arg(c.label).arg(c.width);
-        if (!platform::ToCp1251(value))
-            return QString("Поле \"%1\" содержит недопустимые знаки.     ").arg(c.label);
+        if (QString problem = db::StoredTextProblem(c.label, fields.*c.field, c.width); !problem.isEmpty())
+            return problem;
     }
     return {};
 }
