@@ -1,12 +1,15 @@
 #include "db/GoodsExchangeStore.h"
 
+#include "db/GoodsBulkWrite.h"
 #include "db/KnownGoods.h"
 #include "exchange/AtolFormat.h"
+#include "exchange/ReadAhead.h"
 #include "platform/firebird/FbQuery.h"
 
 #include <QHash>
 #include <QIODevice>
 #include <QSet>
+#include <optional>
 
 namespace orkal::db {
 
@@ -32,7 +35,8 @@ DbParam Opt(const std::optional<int>& value) {
     return value ? DbParam(*value) : DbParam();
 }
 
-// A load's transaction: everything it did is rolled back unless it was committed.
+// A load's transaction: everything it did is rolled back unless it was committed. The goods it
+// writes are a bulk write: they are logged for the name index once, at the commit.
 class LoadTransaction {
 public:
     explicit LoadTransaction(ConnectionSet& set) : m_set(set) {
@@ -40,18 +44,26 @@ public:
         // Work left open on this attachment must not be committed with the file.
         if (m_set.database.InTransaction())
             m_set.database.Rollback();
+        try {
+            m_bulk.emplace(m_set.database);
+        } catch (const DbError&) {
+            m_set.database.RollbackQuietly();
+            throw;
+        }
     }
     ~LoadTransaction() {
         if (!m_done)
             m_set.database.RollbackQuietly();
     }
     void Commit() {
+        m_bulk->Finish();
         m_set.database.Commit();
         m_done = true;
     }
 
 private:
     ConnectionSet& m_set;
+    std::optional<GoodsBulkWrite> m_bulk;
     bool m_done = false;
 };
 
@@ -206,7 +218,8 @@ enum class BarcodeWrite { Done, DeleteFailed, InsertFailed };
 BarcodeWrite ReplaceBarcodes(GoodsStatements& s, KnownGoods& known, int id,
                              const std::vector<QString>& barcodes,
                              const std::optional<QString>& coefficient) {
-    if (known.BarcodesAre(id, barcodes, coefficient))
+    const KnownGoods::BarcodeSet wanted = KnownGoods::BarcodeSetOf(barcodes, coefficient);
+    if (known.BarcodesAre(id, wanted))
         return BarcodeWrite::Done;
     try {
         if (known.HasBarcodes(id))
@@ -222,7 +235,7 @@ BarcodeWrite ReplaceBarcodes(GoodsStatements& s, KnownGoods& known, int id,
             return BarcodeWrite::InsertFailed;
         }
     }
-    known.SetBarcodes(id, barcodes, coefficient);
+    known.SetBarcodes(id, wanted);
     return BarcodeWrite::Done;
 }
 
@@ -262,11 +275,12 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
         s.insertBarcode.SetSql("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (?, ?)");
 
         exchange::CsvReader reader(file);
+        const auto items = exchange::ReadAheadOf(reader);
         for (;;) {
             if (StopRequested(hooks))
-                return Finish(ExchangeResult::Stopped, {reader.LinesRead(), 0, 0, 0});
-            std::optional<ExchangeItem> item = reader.Next();
-            counts.lines = reader.LinesRead();
+                return Finish(ExchangeResult::Stopped, {items->LinesRead(), 0, 0, 0});
+            std::optional<ExchangeItem> item = items->Next();
+            counts.lines = items->LinesRead();
             if (!item)
                 break;
             const qint64 n = item->line;
@@ -281,6 +295,7 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
 
             const KnownGood existing = known.Find(good.id);
             const std::vector<DbParam> values = CsvValues(good);
+            const quint64 print = KnownGoods::RowPrint(values);
             bool inserted = false;
             if (!existing.found) {
                 try {
@@ -292,7 +307,7 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
                                 kServerAdvice);
                 }
                 inserted = true;
-                known.StoreRow(good.id, false, targetGroup, values);
+                known.StoreRow(good.id, false, targetGroup, print);
             } else if (existing.isGroup) {
                 s.groupName.Open({good.id});
                 const QString name = s.groupName.Eof() ? QString() : s.groupName.Field(0).AsString();
@@ -306,14 +321,14 @@ ExchangeOutcome LoadCsvGoods(ConnectionSet& set, QIODevice& file, int targetGrou
                               ExchangeMessage::Warning, n);
             } else if (targetGroup == 0 || existing.parentGroup == targetGroup) {
                 try {
-                    if (!known.RowHolds(good.id, values))
+                    if (!known.RowHolds(good.id, print))
                         s.updateGood.Execute(ValuesAnd(values, good.id));
                 } catch (const DbError&) {
                     return fail(QStringLiteral("Сбой сервера БД при обновлении данных (строка %1).      \r\n")
                                     .arg(n) +
                                 kServerAdvice);
                 }
-                known.StoreRow(good.id, false, existing.parentGroup, values);
+                known.StoreRow(good.id, false, existing.parentGroup, print);
             } else {
                 Report(hooks, counts); // a good of another group stays as it is
                 continue;
@@ -370,11 +385,12 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
         deleteAllBarcodes.SetSql("EXECUTE PROCEDURE DELETE_ALL_BARCODES");
 
         exchange::AtolReader reader(file);
+        const auto items = exchange::ReadAheadOf(reader);
         for (;;) {
             if (StopRequested(hooks))
-                return Finish(ExchangeResult::Stopped, {reader.LinesRead(), 0, 0, 0});
-            std::optional<ExchangeItem> item = reader.Next();
-            counts.lines = reader.LinesRead();
+                return Finish(ExchangeResult::Stopped, {items->LinesRead(), 0, 0, 0});
+            std::optional<ExchangeItem> item = items->Next();
+            counts.lines = items->LinesRead();
             if (!item)
                 break;
             const qint64 n = item->line;
@@ -429,15 +445,16 @@ ExchangeOutcome LoadAtolGoods(ConnectionSet& set, QIODevice& file, const Exchang
             case ItemKind::Good: {
                 const GoodRecord& good = item->good;
                 const std::vector<DbParam> values = AtolValues(good);
+                const quint64 print = KnownGoods::RowPrint(values);
                 try {
                     if (!known.Find(good.id).found)
                         s.insertGood.Execute(CodeAnd(good.id, values));
-                    else if (!known.RowHolds(good.id, values))
+                    else if (!known.RowHolds(good.id, print))
                         s.updateGood.Execute(ValuesAnd(values, good.id));
                 } catch (const DbError&) {
                     return fail(QStringLiteral(" При записи данных в БД произошел сбой сервера.%1").arg(n));
                 }
-                known.StoreRow(good.id, !good.isGood, good.parentGroup, values);
+                known.StoreRow(good.id, !good.isGood, good.parentGroup, print);
                 switch (ReplaceBarcodes(s, known, good.id, good.barcodes, kAtolCoefficient)) {
                 case BarcodeWrite::DeleteFailed:
                     return fail(QStringLiteral(" Сбой сервера БД при записи данных.     "));

@@ -13,8 +13,6 @@ namespace orkal::db {
 
 namespace {
 
-// A change set larger than this is cheaper to take as a full load than good by good.
-constexpr std::size_t kReloadAbove = 20000;
 // A reader that has not read the log for this long may have missed pruned rows: it loads afresh.
 constexpr auto kStaleAfter = std::chrono::hours(24);
 
@@ -88,7 +86,8 @@ private:
         const std::int64_t oldestActive = BeginFreshRead(m_set);
         const std::vector<int> goods =
             m_cursor.Take(ReadGoodsChanges(m_set, m_cursor.Watermark()), oldestActive);
-        if (goods.size() > kReloadAbove) {
+        // A change set larger than the limit is cheaper to take as a full load than good by good.
+        if (goods.size() > kChangeLogReloadAbove || std::ranges::binary_search(goods, kAnyGoodChanged)) {
             Load();
             return;
         }

@@ -2,6 +2,9 @@
 
 #include "platform/firebird/FbQuery.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace orkal::db {
 
 using platform::DbParam;
@@ -10,33 +13,34 @@ using platform::FbQuery;
 
 namespace {
 
-// Values encoded as they would be stored: a null, a whole number or a text, each tagged, so that a
-// text "1" and a number 1 differ. Anything else never matches a bound value.
+// Values taken as they would be stored: a null, a whole number or a text, each tagged, so that a
+// text "1" and a number 1 differ. Anything else never matches a bound value. Each 64-bit word is
+// folded in through a bijective mix, without building the encoding in memory.
 class Encoding {
 public:
     void Add(const DbParam& param) {
         const auto& v = param.Value();
         if (param.IsNull())
-            m_bytes.append('N');
+            Word('N');
         else if (const auto* n = std::get_if<std::int64_t>(&v))
             AddInt(*n);
         else if (const auto* s = std::get_if<QString>(&v))
             AddText(*s);
         else
-            m_bytes.append('?').append(QByteArray::number(m_bytes.size()));
+            Word('?');
     }
     void Add(const DbValue& value) {
         const auto& v = value.Raw();
         if (value.IsNull())
-            m_bytes.append('N');
+            Word('N');
         else if (const auto* n = std::get_if<platform::ScaledInt>(&v); n && n->scale == 0)
             AddInt(n->value);
         else if (const auto* s = std::get_if<QString>(&v))
             AddText(*s);
         else
-            m_bytes.append('!'); // no bound value encodes so
+            Word('!'); // no bound value gives this
     }
-    quint64 Print() const { return Mix(qHash(m_bytes, 0)); }
+    quint64 Print() const { return Mix(m_state ^ m_words); }
 
     static quint64 Mix(quint64 x) { // spreads the bits, so sums of prints stay apart
         x += 0x9e3779b97f4a7c15ULL;
@@ -46,20 +50,27 @@ public:
     }
 
 private:
-    void AddInt(std::int64_t n) { m_bytes.append('I').append(QByteArray::number(n)).append(';'); }
-    void AddText(const QString& s) {
-        m_bytes.append('T').append(QByteArray::number(s.size())).append(':');
-        m_bytes.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    void Word(quint64 w) {
+        m_state = Mix(m_state ^ w);
+        ++m_words;
     }
-    QByteArray m_bytes;
+    void AddInt(std::int64_t n) {
+        Word('I');
+        Word(quint64(n));
+    }
+    // The length first, then the UTF-16 units four to a word, the last word padded with zeros.
+    void AddText(const QString& s) {
+        Word((quint64('T') << 56) | quint64(s.size()));
+        const QChar* units = s.constData();
+        for (qsizetype i = 0; i < s.size(); i += 4) {
+            quint64 w = 0;
+            std::memcpy(&w, units + i, std::size_t(std::min<qsizetype>(4, s.size() - i)) * sizeof(QChar));
+            Word(w);
+        }
+    }
+    quint64 m_state = 0;
+    quint64 m_words = 0;
 };
-
-quint64 PrintOf(const std::vector<DbParam>& values) {
-    Encoding e;
-    for (const DbParam& value : values)
-        e.Add(value);
-    return e.Print();
-}
 
 quint64 BarcodePrint(const QString& barcode, const std::optional<QString>& coefficient) {
     Encoding e;
@@ -100,19 +111,34 @@ KnownGoods::KnownGoods(platform::FbDatabase& db, const QStringList& columns) {
     q.Close();
 }
 
+quint64 KnownGoods::RowPrint(const std::vector<DbParam>& values) {
+    Encoding e;
+    for (const DbParam& value : values)
+        e.Add(value);
+    return e.Print();
+}
+
+KnownGoods::BarcodeSet KnownGoods::BarcodeSetOf(const std::vector<QString>& barcodes,
+                                                const std::optional<QString>& coefficient) {
+    BarcodeSet set;
+    for (const QString& barcode : barcodes)
+        set.print += BarcodePrint(barcode, coefficient);
+    set.count = int(barcodes.size());
+    return set;
+}
+
 KnownGood KnownGoods::Find(int id) const {
     const auto found = m_rows.constFind(id);
     return found == m_rows.cend() ? KnownGood() : found->good;
 }
 
-bool KnownGoods::RowHolds(int id, const std::vector<DbParam>& values) const {
+bool KnownGoods::RowHolds(int id, quint64 rowPrint) const {
     const auto found = m_rows.constFind(id);
-    return found != m_rows.cend() && found->printKnown && found->print == PrintOf(values);
+    return found != m_rows.cend() && found->printKnown && found->print == rowPrint;
 }
 
-void KnownGoods::StoreRow(int id, bool isGroup, std::optional<int> parentGroup,
-                          const std::vector<DbParam>& values) {
-    m_rows.insert(id, {{true, isGroup, parentGroup}, PrintOf(values), true});
+void KnownGoods::StoreRow(int id, bool isGroup, std::optional<int> parentGroup, quint64 rowPrint) {
+    m_rows.insert(id, {{true, isGroup, parentGroup}, rowPrint, true});
 }
 
 void KnownGoods::ClearGoods() {
@@ -123,27 +149,16 @@ bool KnownGoods::HasBarcodes(int id) const {
     return m_barcodes.value(id).count > 0;
 }
 
-bool KnownGoods::BarcodesAre(int id, const std::vector<QString>& barcodes,
-                             const std::optional<QString>& coefficient) const {
+bool KnownGoods::BarcodesAre(int id, const BarcodeSet& barcodes) const {
     const BarcodeSet known = m_barcodes.value(id);
-    if (known.count != int(barcodes.size()))
-        return false;
-    quint64 print = 0;
-    for (const QString& barcode : barcodes)
-        print += BarcodePrint(barcode, coefficient);
-    return print == known.print;
+    return known.count == barcodes.count && known.print == barcodes.print;
 }
 
-void KnownGoods::SetBarcodes(int id, const std::vector<QString>& barcodes,
-                             const std::optional<QString>& coefficient) {
-    BarcodeSet set;
-    for (const QString& barcode : barcodes)
-        set.print += BarcodePrint(barcode, coefficient);
-    set.count = int(barcodes.size());
-    if (set.count == 0)
+void KnownGoods::SetBarcodes(int id, const BarcodeSet& barcodes) {
+    if (barcodes.count == 0)
         m_barcodes.remove(id);
     else
-        m_barcodes.insert(id, set);
+        m_barcodes.insert(id, barcodes);
 }
 
 void KnownGoods::AddBarcode(int id, const QString& barcode, const std::optional<QString>& coefficient) {

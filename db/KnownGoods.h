@@ -22,25 +22,32 @@ struct KnownGood {
 // again, so loading a shop's whole catalogue once more writes only what changed and leaves no old
 // row versions behind for the next reader to clean up.
 //
-// Fingerprints are 64-bit; equal ones are taken for equal values.
+// Fingerprints are 64-bit; equal ones are taken for equal values. A load makes each line's once.
 class KnownGoods {
 public:
+    // A good's barcodes, each with the coefficient: a sum of their prints, so order does not matter.
+    struct BarcodeSet {
+        quint64 print = 0;
+        int count = 0;
+    };
+    // Values as they would be bound, in the columns' order.
+    static quint64 RowPrint(const std::vector<platform::DbParam>& values);
+    static BarcodeSet BarcodeSetOf(const std::vector<QString>& barcodes,
+                                   const std::optional<QString>& coefficient);
+
     // `columns`: the GOODS columns a load's update writes, in the order of its values.
     KnownGoods(platform::FbDatabase& db, const QStringList& columns);
 
     KnownGood Find(int id) const;
-    // True when the row of `id` holds exactly these values (in the columns' order) as they would be
-    // bound; false for an unknown code or a code an older database holds twice.
-    bool RowHolds(int id, const std::vector<platform::DbParam>& values) const;
-    void StoreRow(int id, bool isGroup, std::optional<int> parentGroup,
-                  const std::vector<platform::DbParam>& values);
+    // True when the row of `id` holds exactly the values of this print; false for an unknown code
+    // or a code an older database holds twice.
+    bool RowHolds(int id, quint64 rowPrint) const;
+    void StoreRow(int id, bool isGroup, std::optional<int> parentGroup, quint64 rowPrint);
     void ClearGoods();
 
     bool HasBarcodes(int id) const;
-    // True when the good's barcodes are exactly these, each with this coefficient.
-    bool BarcodesAre(int id, const std::vector<QString>& barcodes,
-                     const std::optional<QString>& coefficient) const;
-    void SetBarcodes(int id, const std::vector<QString>& barcodes, const std::optional<QString>& coefficient);
+    bool BarcodesAre(int id, const BarcodeSet& barcodes) const;
+    void SetBarcodes(int id, const BarcodeSet& barcodes);
     void AddBarcode(int id, const QString& barcode, const std::optional<QString>& coefficient);
     void ClearBarcodes();
 
@@ -49,10 +56,6 @@ private:
         KnownGood good;
         quint64 print = 0;
         bool printKnown = false;
-    };
-    struct BarcodeSet {
-        quint64 print = 0; // a sum, so the order of the barcodes does not matter
-        int count = 0;
     };
     QHash<int, Row> m_rows;
     QHash<int, BarcodeSet> m_barcodes;

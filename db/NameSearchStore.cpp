@@ -1,6 +1,7 @@
 #include "db/NameSearchStore.h"
 
 #include "db/CodeTables.h"
+#include "db/GoodsBulkWrite.h"
 #include "db/NameSearchKey.h"
 #include "platform/CodePage1251.h"
 
@@ -15,11 +16,12 @@ using platform::FbQuery;
 namespace {
 
 // Only what the index orders and filters on changes it; stock moves at every sale and is not logged.
-constexpr const char* kTrigger = R"(CREATE TRIGGER GOODS_CHANGE_LOG_WRITE FOR GOODS
+// A bulk write logs the goods it inserts and updates itself (GoodsBulkWrite.h).
+constexpr const char* kTrigger = R"(CREATE OR ALTER TRIGGER GOODS_CHANGE_LOG_WRITE FOR GOODS
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 101
 AS
 BEGIN
-  IF (DELETING OR (UPDATING AND (OLD.GOOD_ID IS DISTINCT FROM NEW.GOOD_ID
+)" ORKAL_GOODS_BULK_WRITE_GUARD R"(  IF (DELETING OR (UPDATING AND (OLD.GOOD_ID IS DISTINCT FROM NEW.GOOD_ID
       OR OLD.GOOD_NAME IS DISTINCT FROM NEW.GOOD_NAME OR OLD.GOOD_PRICE IS DISTINCT FROM NEW.GOOD_PRICE
       OR OLD.GOOD_ISGOOD IS DISTINCT FROM NEW.GOOD_ISGOOD
       OR OLD.GOOD_PARENTGROUP IS DISTINCT FROM NEW.GOOD_PARENTGROUP))) THEN
@@ -102,6 +104,10 @@ QString LikeEscaped(const QString& text) {
 }
 
 } // namespace
+
+const char* ChangeLogTriggerSql() {
+    return kTrigger;
+}
 
 const std::vector<ChangeLogObject>& ChangeLogObjects() {
     return kObjects;

@@ -25,6 +25,11 @@ inline constexpr const char* kChangeLogTable = "GOODS_CHANGE_LOG";
 inline constexpr const char* kChangeLogSequence = "GEN_GOODS_CHANGE_LOG";
 inline constexpr const char* kChangeLogTrigger = "GOODS_CHANGE_LOG_WRITE";
 inline constexpr const char* kChangeLogTxIndex = "IDX_GOODS_CHANGE_LOG_TX";
+// A reader that finds more changed goods than this loads the whole index afresh instead.
+inline constexpr std::size_t kChangeLogReloadAbove = 20000;
+// A log row for this code says any good may have changed: a reader loads afresh. A bulk write of
+// more goods than a reader would take one by one writes it in place of a row for each good.
+inline constexpr int kAnyGoodChanged = -1;
 // Rows older than this are removed when an index loads; a reader that has not read the log for
 // a day loads afresh (see GoodsNameIndex).
 inline constexpr int kChangeLogKeepDays = 7;
@@ -36,6 +41,8 @@ struct ChangeLogObject {
     const char* sql;
 };
 const std::vector<ChangeLogObject>& ChangeLogObjects();
+// The trigger's CREATE OR ALTER statement.
+const char* ChangeLogTriggerSql();
 
 struct GoodsChange {
     std::int64_t changeId = 0;

@@ -23,8 +23,6 @@ const IndexDef kIndexes[] = {
      "GOOD_BARCODE))"},
     {"IDX_GOODS_BARCODE_GOOD", "GOODS_BARCODE",
      "CREATE INDEX IDX_GOODS_BARCODE_GOOD ON GOODS_BARCODE (GOOD_ID)"},
-    {"IDX_GOODS_BARCODE_CODE", "GOODS_BARCODE",
-     "CREATE INDEX IDX_GOODS_BARCODE_CODE ON GOODS_BARCODE (GOOD_BARCODE)"},
     // The begins-with name search.
     {index::kNameUpper, "GOODS", "CREATE INDEX IDX_GOODS_NAME_UPPER ON GOODS COMPUTED BY (UPPER(GOOD_NAME))"},
     {"IDX_GOODS_PARENTGROUP", "GOODS", "CREATE INDEX IDX_GOODS_PARENTGROUP ON GOODS (GOOD_PARENTGROUP)"},
@@ -41,6 +39,10 @@ const IndexDef kIndexes[] = {
     {"IDX_DOCUMENTS_FPD", "DOCUMENTS", "CREATE INDEX IDX_DOCUMENTS_FPD ON DOCUMENTS (DOC_FPD)"},
     {"IDX_COUNTRIES_CODE", "COUNTRIES", "CREATE INDEX IDX_COUNTRIES_CODE ON COUNTRIES (COUNTRY_CODE)"},
 };
+
+// Indexes an earlier version added that cost more than they give. The exact barcode: a lookup of
+// a barcode as stored narrows by the trimmed code first, and every barcode written paid for it.
+const char* const kRetiredIndexes[] = {index::kBarcodeExactRetired};
 
 struct Widening {
     const char* table;
@@ -84,6 +86,16 @@ QStringList EnsureSchemaExtras(ConnectionSet& main) {
             continue;
         }
         run(i.name, i.sql);
+    }
+    for (const char* name : kRetiredIndexes) {
+        try {
+            if (!probe.IndexExists(name))
+                continue;
+        } catch (const DbError&) {
+            continue;
+        }
+        // Another till still using the table may refuse it; the next start tries again.
+        run(QString("-%1").arg(name), QString("DROP INDEX %1").arg(name));
     }
     if (EnsureNameSearchKey(main))
         done << kNameKeyTable;

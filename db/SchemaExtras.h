@@ -19,6 +19,8 @@ namespace index {
 inline constexpr const char* kBarcodeTrimmed = "IDX_GOODS_BARCODE_TRIMMED";
 inline constexpr const char* kNameUpper = "IDX_GOODS_NAME_UPPER";
 inline constexpr const char* kGroupEntries = "IDX_GOODS_GROUP_ENTRIES";
+// Dropped where an earlier version made it (listed as "-NAME" among the items that ran).
+inline constexpr const char* kBarcodeExactRetired = "IDX_GOODS_BARCODE_CODE";
 } // namespace index
 
 } // namespace orkal::db

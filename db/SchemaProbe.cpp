@@ -45,6 +45,11 @@ bool SchemaProbe::TriggerExists(const QString& name) {
     return HasRow("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?", name);
 }
 
+bool SchemaProbe::TriggerMentions(const QString& name, const QString& text) {
+    return HasRow("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ? AND RDB$TRIGGER_SOURCE CONTAINING ?",
+                  name, text);
+}
+
 bool SchemaProbe::IndexExists(const QString& name) {
     return HasRow("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?", name);
 }

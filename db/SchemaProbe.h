@@ -16,6 +16,8 @@ public:
     bool ProcedureExists(const QString& name);
     bool SequenceExists(const QString& name);
     bool TriggerExists(const QString& name);
+    // Whether the trigger's source contains the text (in any case).
+    bool TriggerMentions(const QString& name, const QString& text);
     bool IndexExists(const QString& name);
     // Number of inputs / outputs of a procedure; 0 for a missing one.
     int ProcedureInputs(const QString& name);

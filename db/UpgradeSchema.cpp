@@ -1,5 +1,6 @@
 #include "db/UpgradeSchema.h"
 
+#include "db/GoodsBulkWrite.h"
 #include "db/NameSearchStore.h"
 #include "db/SchemaExtras.h"
 #include "db/SchemaProbe.h"
@@ -348,6 +349,15 @@ const Step kSteps[] = {
          changed |= u.AddColumn("COMPANY_INFO", "COMPANY_TEL",
                                 "ALTER TABLE COMPANY_INFO ADD COMPANY_TEL VARCHAR(100);");
          return changed;
+     }},
+    // The change-log trigger steps aside for bulk loads, which log their goods once at their end.
+    {45, Ending::Hard,
+     [](Upgrader& u) {
+         if (!u.Probe().TriggerExists(kChangeLogTrigger) ||
+             u.Probe().TriggerMentions(kChangeLogTrigger, kGoodsBulkWriteVariable))
+             return false;
+         u.Exec(ChangeLogTriggerSql());
+         return true;
      }},
 };
 

@@ -2,8 +2,10 @@
 // file again (nothing to write), loading it with every line changed (each row and its barcodes
 // updated) and unloading it, for both formats: 100 000 goods with 150 000 barcodes (ORKAL_BENCH_GOODS
 // changes the count). Lines per second, processor time of all threads, and where the time goes:
-// reading the file alone (the same reader over the same bytes, no database), the statements, and
-// the commit. Goals: 20 000 lines/s for a new load, 10 000 for the updates, 50 000 for the unload.
+// the lines (with reading the file alone beside them: the same reader over the same bytes, no
+// database; in a load it runs on a thread of its own, under the writing), and the finish after the
+// last line (name keys, change log, commit). Goals: 20 000 lines/s for a new load, 10 000 for the updates, 50
+// 000 for the unload.
 #include "bench/exchange/SampleCatalogue.h"
 #include "db/DatabaseSetup.h"
 #include "db/GoodsExchangeStore.h"
@@ -69,7 +71,7 @@ template <class Reader> double ReadingSeconds(const QByteArray& bytes) {
 struct Timing {
     double total = 0;  // the whole call
     double cpu = 0;    // processor time of every thread, the engine's included
-    double commit = 0; // from the last line to the end of the call
+    double finish = 0; // from the last line to the end of the call: name keys, change log, commit
     qint64 lines = 0;
     db::ExchangeOutcome outcome;
 };
@@ -89,7 +91,7 @@ template <class Run> Timing Timed(Run&& run) {
     const qint64 end = timer.nsecsElapsed();
     t.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     t.total = end / 1e9;
-    t.commit = (end - lastLine) / 1e9;
+    t.finish = (end - lastLine) / 1e9;
     return t;
 }
 
@@ -98,8 +100,8 @@ void Print(const char* what, const Timing& t, double reading, double goal) {
     std::printf("%-28s %8lld lines %7.2f s %9.0f lines/s (goal %6.0f: %s)  processor %.2f s", what,
                 (long long)t.lines, t.total, rate, goal, rate >= goal ? "met" : "MISSED", t.cpu);
     if (reading > 0)
-        std::printf("  reading %.2f s, statements %.2f s, commit %.2f s", reading,
-                    t.total - reading - t.commit, t.commit);
+        std::printf("  lines %.2f s (reading alone %.2f s, on a thread of its own), finish %.2f s",
+                    t.total - t.finish, reading, t.finish);
     if (t.outcome.result != db::ExchangeResult::Done)
         std::printf("  FAILED: %s", qPrintable(t.outcome.message));
     std::printf("\n");

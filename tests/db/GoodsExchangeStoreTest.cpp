@@ -591,6 +591,33 @@ TEST(AtolLoadTest, AFileThatBreaksOffMidLoadLeavesNothing) {
     EXPECT_EQ(Catalogue(db), before);
 }
 
+// The loads leave the name key and the change log as row-by-row writes would have.
+TEST(AtolLoadTest, NameKeyAndChangeLogFollowBothLoads) {
+    SchemaDb db(Layout::Current);
+    SeedShop(db);
+    const QString keys = "SELECT GOOD_ID, NAME_KEY FROM GOODS_NAME_KEY ORDER BY GOOD_ID";
+    const QString upperNames = "SELECT GOOD_ID, UPPER(GOOD_NAME) FROM GOODS ORDER BY GOOD_ID";
+    const QString loggedSince =
+        "SELECT DISTINCT GOOD_ID FROM GOODS_CHANGE_LOG WHERE CHANGE_ID > ? ORDER BY 1";
+    const QString lastChange = "SELECT MAX(CHANGE_ID) FROM GOODS_CHANGE_LOG";
+
+    int before = db.One(lastChange).AsInt();
+    ASSERT_EQ(
+        LoadCsv(db, CsvLines(1, 2) + "200;4600000000200;Хлеб ржаной;41,00;товар;штучный;шт;;10%;\r\n").result,
+        ExchangeResult::Done);
+    EXPECT_EQ(db.Rows(keys), db.Rows(upperNames));
+    EXPECT_TRUE(db.Rows(keys).contains("200|ХЛЕБ РЖАНОЙ"));
+    EXPECT_EQ(db.Rows(loggedSince, {before}), (QStringList{"1", "2", "200"}));
+
+    before = db.One(lastChange).AsInt();
+    ASSERT_EQ(LoadAtol(db, Atol("$$$DELETEALLWARES\r\n$$$ADDQUANTITY\r\n" +
+                                AtolRecord({{1, "5"}, {3, "Мёд"}, {5, "1"}, {13, "1"}}) + "\r\n"))
+                  .result,
+              ExchangeResult::Done);
+    EXPECT_EQ(db.Rows(keys), QStringList{"5|МЁД"});
+    EXPECT_EQ(db.Rows(loggedSince, {before}), (QStringList{"1", "2", "5", "10", "100", "200"}));
+}
+
 TEST(AtolLoadTest, SharedFilesLoadWithTheirCounts) {
     struct Case {
         const char* file;

@@ -4,6 +4,7 @@
 
 #include "SchemaDb.h"
 #include "db/DatabaseSettings.h"
+#include "db/GoodsBulkWrite.h"
 #include "db/GoodsNameIndex.h"
 #include "db/NameSearchStore.h"
 #include "db/UpgradeSchema.h"
@@ -377,6 +378,31 @@ TEST_F(FollowedIndex, FollowsInsertRenameRegroupPriceAndDeleteFromAnotherConnect
         EXPECT_TRUE(Shows(s.query, s.expected));
         EXPECT_EQ(db::SearchGoodsByName(db.Set(), s.query), s.expected);
     }
+}
+
+TEST_F(FollowedIndex, ABulkWriteOfMoreGoodsThanItTakesOneByOneIsLoadedAfresh) {
+    db::ConnectionSet other;
+    other.SetParams(ParamsOf(db));
+    {
+        db::GoodsBulkWrite bulk(other.database);
+        Write(other,
+              QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                      "WHILE (I <= %1) DO BEGIN "
+                      "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_PARENTGROUP, GOOD_ISGOOD) "
+                      "VALUES (1000 + :I, 'Гвоздь ' || :I, '1.00', 50, 1); I = I + 1; END END")
+                  .arg(db::kChangeLogReloadAbove));
+        Write(other, "UPDATE GOODS SET GOOD_NAME = 'Гвоздь кровельный' WHERE GOOD_ID = 1");
+        bulk.Finish();
+        other.database.Commit();
+    }
+    index->PollNow();
+    for (const db::NameQuery& query : {db::NameQuery{"гвоздь", db::NameMatch::BeginsWith, {}},
+                                       db::NameQuery{"молоко", db::NameMatch::Contains, {}}}) {
+        const std::vector<int> expected = db::SearchGoodsByName(db.Set(), query);
+        EXPECT_TRUE(Shows(query, expected)) << query.text.toStdString();
+    }
+    EXPECT_EQ(db::SearchGoodsByName(db.Set(), {"гвоздь", db::NameMatch::BeginsWith, {}}).size(),
+              db::kChangeLogReloadAbove + 2);
 }
 
 } // namespace

@@ -103,6 +103,17 @@ TEST(SchemaUpgrade, NewDatabaseNeedsNothingMore) {
     EXPECT_TRUE(report.extras.isEmpty());
 }
 
+TEST(SchemaUpgrade, AnIndexNoLongerUsedIsDroppedOnce) {
+    SchemaDb db(Layout::Current);
+    db.Exec("CREATE INDEX IDX_GOODS_BARCODE_CODE ON GOODS_BARCODE (GOOD_BARCODE)");
+    const auto first = db::RunUpgrade(db.Set());
+    EXPECT_EQ(first.extras, QStringList{"-IDX_GOODS_BARCODE_CODE"});
+    EXPECT_EQ(
+        db.One("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_GOODS_BARCODE_CODE'").AsInt(),
+        0);
+    EXPECT_TRUE(db::RunUpgrade(db.Set()).extras.isEmpty());
+}
+
 TEST(SchemaUpgrade, SevenColumnSuppliersAreConvertedOnce) {
     SchemaDb db(Layout::Prepared);
     db.Exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMEFULL, SU_WORK) VALUES (1, 'пусто', NULL)");
