@@ -1,6 +1,7 @@
 #include "db/GoodsBulkWrite.h"
 
 #include "db/NameSearchStore.h"
+#include "db/SchemaProbe.h"
 #include "platform/firebird/FbQuery.h"
 
 namespace orkal::db {
@@ -32,11 +33,10 @@ void Execute(platform::FbDatabase& db, const QString& sql, const std::vector<DbP
     q.Execute(params);
 }
 
-// The count the statement gives.
-qint64 Count(platform::FbDatabase& db, const QString& sql, const std::vector<DbParam>& params = {}) {
+qint64 CountWritten(platform::FbDatabase& db) {
     FbQuery q(db);
-    q.SetSql(sql);
-    q.Open(params);
+    q.SetSql(kCountWritten);
+    q.Open();
     const qint64 value = q.Eof() ? 0 : q.Field(0).AsInt64();
     q.Close();
     return value;
@@ -45,10 +45,8 @@ qint64 Count(platform::FbDatabase& db, const QString& sql, const std::vector<DbP
 } // namespace
 
 GoodsBulkWrite::GoodsBulkWrite(platform::FbDatabase& db) : m_db(db) {
-    m_active = Count(db,
-                     "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ? "
-                     "AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0 AND RDB$TRIGGER_SOURCE CONTAINING ?",
-                     {QString(kChangeLogTrigger), QString(kGoodsBulkWriteVariable)}) > 0;
+    FbQuery probe(db);
+    m_active = SchemaProbe(probe).TriggerMentions(kChangeLogTrigger, kGoodsBulkWriteVariable);
     if (m_active)
         Execute(m_db, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', ?, '1') FROM RDB$DATABASE",
                 {QString(kGoodsBulkWriteVariable)});
@@ -60,7 +58,7 @@ void GoodsBulkWrite::Finish() {
     m_active = false;
     Execute(m_db, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', ?, NULL) FROM RDB$DATABASE",
             {QString(kGoodsBulkWriteVariable)});
-    if (Count(m_db, kCountWritten) > qint64(kChangeLogReloadAbove))
+    if (CountWritten(m_db) > qint64(kChangeLogReloadAbove))
         Execute(m_db, kLogAnyGood, {kAnyGoodChanged});
     else
         Execute(m_db, kLogEachGood);

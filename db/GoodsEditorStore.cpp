@@ -1,6 +1,7 @@
 #include "db/GoodsEditorStore.h"
 
 #include "db/CodeTables.h"
+#include "db/GoodsLookup.h"
 #include "db/StatementAccess.h"
 
 #include <QStringList>
@@ -138,13 +139,15 @@ std::vector<QString> ReadGoodBarcodes(ConnectionSet& set, int id) {
 }
 
 std::optional<BarcodeOwner> FindBarcodeOwner(ConnectionSet& set, const QString& barcode, int exceptId) {
+    if (!FitsBarcodeColumn(barcode))
+        return std::nullopt;
     return Guarded(set, [&](FbQuery& q) -> std::optional<BarcodeOwner> {
         // The trimmed code narrows by its index; the stored code must still be exactly the one typed.
         q.SetSql("SELECT FIRST 1 GOODS.GOOD_ID AS GID, GOOD_NAME FROM GOODS JOIN GOODS_BARCODE "
                  "ON GOODS.GOOD_ID = GOODS_BARCODE.GOOD_ID "
-                 "WHERE TRIM(LEADING '0' FROM GOOD_BARCODE) = TRIM(LEADING '0' FROM CAST(? AS VARCHAR(32))) "
-                 "AND GOOD_BARCODE = ? AND GOODS.GOOD_ID <> ? ORDER BY GOODS.GOOD_ID");
-        q.Open({barcode, barcode, exceptId});
+                 "WHERE TRIM(LEADING '0' FROM GOOD_BARCODE) = ? AND GOOD_BARCODE = ? AND GOODS.GOOD_ID <> ? "
+                 "ORDER BY GOODS.GOOD_ID");
+        q.Open({WithoutLeadingZeros(barcode), barcode, exceptId});
         if (q.Eof())
             return std::nullopt;
         return BarcodeOwner{q.Field("GID").AsInt(), q.Field("GOOD_NAME").AsString()};

@@ -67,11 +67,11 @@ CatalogueRecord ReadRecord(const FbQuery& q, bool withBarcode) {
     return r;
 }
 
+} // namespace
+
 bool FitsBarcodeColumn(const QString& code) {
     return code.size() <= kBarcodeWidth && platform::ToCp1251(code).has_value();
 }
-
-} // namespace
 
 QString WithoutLeadingZeros(const QString& code) {
     qsizetype zeros = 0;

@@ -33,5 +33,8 @@ private:
 
 // The code without its leading zeros, as barcodes are compared.
 QString WithoutLeadingZeros(const QString& code);
+// Whether the code can be a stored barcode at all (its length, its code page); one that cannot
+// is found nowhere, and the database is not asked.
+bool FitsBarcodeColumn(const QString& code);
 
 } // namespace orkal::db

@@ -77,6 +77,22 @@ void PaintFirstScreen(admin::TfmGoods& w) {
     w.DBGridGoods->viewport()->grab();
 }
 
+// Milliseconds from creating the window to its first screen painted; `opened` looks at it before
+// it is closed.
+double TimeOpening(const admin::TfmGoods::Context& context,
+                   const std::function<void(admin::TfmGoods&)>& opened = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    admin::TfmGoods w(context);
+    w.show();
+    PaintFirstScreen(w);
+    const double ms = Ms(timer);
+    if (opened)
+        opened(w);
+    w.hide();
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,17 +155,12 @@ int main(int argc, char** argv) {
         std::printf(", first block of rows %.2f ms\n", Ms(timer));
     }
     std::vector<double> open;
-    for (int i = 0; i < 10; ++i) {
-        timer.restart();
-        admin::TfmGoods w(context);
-        w.show();
-        PaintFirstScreen(w);
-        open.push_back(Ms(timer));
-        if (i == 0)
-            std::printf("whole catalogue lists %d goods; %d blocks of %d rows read for the first screen\n",
-                        w.Model().rowCount(), w.Model().BlocksRead(), admin::GoodsListModel::kBlock);
-        w.hide();
-    }
+    open.push_back(TimeOpening(context, [](admin::TfmGoods& w) {
+        std::printf("whole catalogue lists %d goods; %d blocks of %d rows read for the first screen\n",
+                    w.Model().rowCount(), w.Model().BlocksRead(), admin::GoodsListModel::kBlock);
+    }));
+    for (int i = 1; i < 10; ++i)
+        open.push_back(TimeOpening(context));
     std::printf("first opening (database pages not yet cached): %.2f ms\n", open.front());
     Report("open Номенклатура to the first screen", open, "< 300 ms");
     // Before the name index has arrived (the first seconds after the program starts) the window
@@ -159,14 +170,8 @@ int main(int argc, char** argv) {
         admin::TfmGoods::Context unindexed = context;
         unindexed.nameIndex = &pending;
         std::vector<double> runs;
-        for (int i = 0; i < 3; ++i) {
-            timer.restart();
-            admin::TfmGoods w(unindexed);
-            w.show();
-            PaintFirstScreen(w);
-            runs.push_back(Ms(timer));
-            w.hide();
-        }
+        for (int i = 0; i < 3; ++i)
+            runs.push_back(TimeOpening(unindexed));
         Report("open Номенклатура, no name index yet", runs, "< 300 ms");
     }
 

@@ -117,6 +117,7 @@ TEST_F(GoodsEditorStore, BarcodeOwnerIsAnotherGoodWithExactlyThatBarcode) {
     EXPECT_FALSE(db::FindBarcodeOwner(Main(), "0046", 1));
     EXPECT_FALSE(db::FindBarcodeOwner(Main(), "46", 2)); // stored as typed, compared as typed
     EXPECT_FALSE(db::FindBarcodeOwner(Main(), "'0046' OR 1=1", 2));
+    EXPECT_FALSE(db::FindBarcodeOwner(Main(), QString(40, u'0') + "46", 2)); // longer than any stored
 }
 
 TEST_F(GoodsEditorStore, CodesOfferedForNewEntriesAreAboveEveryCodeInUse) {
