@@ -15,10 +15,12 @@
 #include "app/SalesScreenPermissive.h"
 #include "app/SalesScreenRegister.h"
 #include "app/SalesScreenScale.h"
+#include "app/SalesScreenSettingsMenu.h"
 #include "app/uLockedMessage.h"
 #include "db/GoodsNameIndex.h"
 #include "db/UpgradeSchema.h"
 #include "db/uDataModule.h"
+#include "platform/EventLog.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageBoxes.h"
 #include "register/uFindCheck.h"
@@ -164,6 +166,7 @@ TfmReg::TfmReg(SalesScreenEnvironment env, sale::SaleCore& core, QWidget* parent
     checkoutEnv.reportProject = m_env.reportProject;
     m_checkout = new SalesScreenCheckout(m_view, *this, m_core, *m_receipt, checkoutEnv);
     BindDatabaseMenu(m_view, m_env.dataModule, m_env.nameIndex, this);
+    BindSettingsMenu(m_view, m_env.dataModule, m_core, m_scale->Link(), this);
     connect(m_view.MFindCheck, &QAction::triggered, this, [this] {
         if (!m_env.dataModule || !m_env.dataModule->IsConnected())
             return;
@@ -224,9 +227,14 @@ void TfmReg::SalesScreenStateChanged(sale::StateField field) {
     case sale::StateField::TaxSystem:
         ShowTaxSystem();
         break;
-    case sale::StateField::PermissiveMode:
+    case sale::StateField::PermissiveMode: {
         ShowPermissiveModeState();
+        // Which mode the till sells in goes to the day's log, at the start and at every change.
+        const QString types = m_view.StatusPanel2->toolTip().simplified();
+        platform::LogEvent("Строка состояния: " + m_view.StatusPanel2->text() +
+                           (types.isEmpty() ? QString() : " (" + types + ")"));
         break;
+    }
     case sale::StateField::DocumentKind:
     case sale::StateField::OwnEmail:
         break; // not shown
@@ -284,10 +292,9 @@ void TfmReg::ShowTaxSystem() {
 }
 
 void TfmReg::ShowPermissiveModeState() {
-    if (m_core.state.ApiOptions().enabled)
-        SetColouredText(m_view.StatusPanel2, "Разрешительный режим ВКЛ", "green");
-    else
-        SetColouredText(m_view.StatusPanel2, "Разрешительный режим ОТКЛ", "red");
+    const bool enabled = m_core.state.ApiOptions().enabled;
+    SetColouredText(m_view.StatusPanel2, enabled ? "Разрешительный режим ВКЛ" : "Разрешительный режим ОТКЛ",
+                    enabled ? "green" : "red");
     QStringList names;
     for (int code : m_core.state.ChosenMarkTypes())
         names << m_env.markTypeName(code);

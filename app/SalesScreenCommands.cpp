@@ -27,8 +27,8 @@ constexpr const char* kAboutText = "Рабочее место кассира\r\n
 
 // Items whose windows are not part of the program yet: they never offer a dead click.
 QList<QAction*> UnbuiltItems(const SalesScreenView& v) {
-    return {v.MInventory, v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid, v.MReportSales,
-            v.MOptions,   v.MPFSettings,   v.MPriceTagPrint, v.MCashIn};
+    return {v.MInventory,   v.MGoodsReceipt, v.MGoodsOverPlus, v.MGoodsRid,
+            v.MReportSales, v.MPFSettings,   v.MPriceTagPrint, v.MCashIn};
 }
 
 } // namespace

@@ -21,9 +21,23 @@ QString OneLine(const QString& text) {
 
 SalesScreenPermissive::SalesScreenPermissive(sale::SaleCore& core, QLabel* statusPanel,
                                              std::function<void()> restorePanel, QObject* parent)
-    : QObject(parent), m_core(core), m_statusPanel(statusPanel), m_restorePanel(std::move(restorePanel)) {}
+    : QObject(parent), m_core(core), m_statusPanel(statusPanel), m_restorePanel(std::move(restorePanel)) {
+    m_core.state.AddListener(this);
+}
 
-SalesScreenPermissive::~SalesScreenPermissive() = default;
+SalesScreenPermissive::~SalesScreenPermissive() {
+    m_core.state.RemoveListener(this);
+}
+
+void SalesScreenPermissive::SalesScreenStateChanged(sale::StateField field) {
+    if (field != sale::StateField::PermissiveMode || !m_service)
+        return;
+    m_service->SetOptions(m_core.state.ApiOptions());
+    if (!m_core.state.ApiOptions().enabled)
+        return;
+    m_service->PrepareClient();
+    m_service->RefreshCdnHostsIfDue();
+}
 
 void SalesScreenPermissive::Start(db::TDataModule1* dataModule) {
     if (!dataModule)

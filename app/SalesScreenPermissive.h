@@ -22,7 +22,7 @@ namespace orkal::app {
 // The permissive mode on the sales screen: its link to the marking system made ready at the first
 // show, the online check of each unit of a chosen mark type with its boxes, and the status panel
 // while a unit is checked.
-class SalesScreenPermissive : public QObject {
+class SalesScreenPermissive : public QObject, private sale::SalesScreenStateListener {
     Q_OBJECT
 public:
     SalesScreenPermissive(sale::SaleCore& core, QLabel* statusPanel, std::function<void()> restorePanel,
@@ -38,6 +38,9 @@ public:
     permissive::PermissiveService* Service() const { return m_service; }
 
 private:
+    // Settings saved while the program runs: the link takes the new options, and a mode switched
+    // on gets its host list as at the start.
+    void SalesScreenStateChanged(sale::StateField field) override;
     void ShowPanel(const permissive::PanelLook& look);
 
     sale::SaleCore& m_core;

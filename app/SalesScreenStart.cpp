@@ -71,4 +71,11 @@ ReceiptDefaults ReadReceiptDefaults(db::TDataModule1& module) {
     return d;
 }
 
+void ApplySavedSettings(db::TDataModule1& module, sale::SalesScreenState& state) {
+    const StartSettings s = ReadStartSettings(module);
+    // Switched off, the mode checks nothing and its status line names no mark types.
+    state.SetPermissiveMode(s.api, s.api.enabled ? s.markTypes : sale::PermissiveMarkTypes{});
+    state.SetTaxSystem(state.TaxSystem(), s.receipt.usnWithVat);
+}
+
 } // namespace orkal::app

@@ -39,4 +39,8 @@ StartSettings ReadStartSettings(db::TDataModule1& module);
 // A setting that cannot be read counts as empty.
 ReceiptDefaults ReadReceiptDefaults(db::TDataModule1& module);
 
+// After the settings were saved: the running sales screen takes the permissive mode with its mark
+// types and the taxation label's VAT wording; the receipt's taxation system stays as chosen.
+void ApplySavedSettings(db::TDataModule1& module, sale::SalesScreenState& state);
+
 } // namespace orkal::app

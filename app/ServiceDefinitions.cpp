@@ -17,9 +17,11 @@ DriverServiceSettings DriverServiceSettings::Load(const QString& dataFolder, con
     if (port > 0 && port <= 65535)
         s.port = quint16(port);
     const QString stateFolder = QDir(dataFolder).filePath("register");
-    s.arguments =
-        conf.value("Driver/Arguments", QStringList{"--port", QString::number(s.port), "--state", stateFolder})
-            .toStringList();
+    // The simulated register of a shop set up out of the box opens its shift with the first
+    // receipt of the day, as registers set up for it do: a new shop sells without a hidden step.
+    s.arguments = conf.value("Driver/Arguments", QStringList{"--port", QString::number(s.port), "--state",
+                                                             stateFolder, "--auto-open-shift"})
+                      .toStringList();
     return s;
 }
 

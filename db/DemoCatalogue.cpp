@@ -3,6 +3,7 @@
 #include "db/CashierPassword.h"
 #include "db/CodeTables.h"
 #include "db/DatabaseSetup.h"
+#include "db/Options.h"
 #include "db/StatementAccess.h"
 #include "shared/EanCheckDigit.h"
 
@@ -326,11 +327,22 @@ public:
         q.Close();
         q.SetSql("INSERT INTO BARCODE_WEIGHT_PREFIX (PREF) VALUES (?)");
         q.Execute({m_summary.weightPrefix.toInt()});
+        q.Close();
+        ShopSettings();
         m_set.database.Commit();
         return m_summary;
     }
 
 private:
+    // What a shop sets up before its first sale: the taxation system of its goods (they carry
+    // VAT), the receipt's default operation and payment, and the register on the port the
+    // simulated register answers on.
+    void ShopSettings() {
+        OptionsStore options(m_set);
+        for (const auto& [name, value] : kDemoShopSettings)
+            options.WriteOption(name, value);
+    }
+
     struct Slot {
         const Category* category;
         int groupIds[3]; // the category and its two price segments

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace orkal::db {
 
@@ -16,6 +17,13 @@ struct DemoOptions {
 // first milk carries its GTIN, so the demo can sell a marked unit end to end.
 inline constexpr const char* kDemoMarkCode = "0104610053149777215d/wuU\x1d"
                                              "93dGVz";
+
+// The settings of the demo shop: the general taxation system, sales paid in cash by default, and
+// the register on COM3 at 115200, where the simulated register answers.
+inline constexpr std::pair<const char*, const char*> kDemoShopSettings[] = {
+    {"TaxSystem", "1"}, {"OperDefault", "1"},   {"PayTypeDefault", "0"},
+    {"Port", "COM3"},   {"BaudRate", "115200"},
+};
 
 struct DemoSummary {
     int groups = 0, goods = 0, barcodes = 0, weightGoods = 0, markedGoods = 0, counterparties = 0;

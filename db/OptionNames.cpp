@@ -24,8 +24,8 @@ const OptionName kOptions[] = {
     {kTimeZone, "0", nullptr, "time zone sent with every receipt: 1..11 (MSK-1 .. MSK+9), 0 not set"},
     {kAPICheck, "0", nullptr, "permissive mode for marked goods; only \"1\" is on"},
     {kAPIToken, nullptr, nullptr, "access token sent to the marking system"},
-    // The directory host the dialog offers for an empty value is not fixed yet.
-    {kAPIHost, nullptr, nullptr, "base URL of the permissive-mode CDN directory"},
+    {kAPIHost, nullptr, "https://cdn.crpt.ru",
+     "base URL of the permissive-mode CDN directory; https://, or http:// for this machine only"},
     {kAPIURL, nullptr, "/api/v4/true-api",
      "path of the permissive-mode API between a host and each request path"},
     {kAPITimeout, "1500", nullptr,
@@ -68,6 +68,18 @@ const OptionName* FindOptionName(const QString& name) {
 QString OptionDefault(const QString& name) {
     const OptionName* entry = FindOptionName(name);
     return entry && entry->defaultValue ? QString::fromLatin1(entry->defaultValue) : QString();
+}
+
+bool IsSecretOption(const QString& name) {
+    const QString key = OptionLookupKey(name);
+    return key == OptionLookupKey(kAPIToken) || key == OptionLookupKey(kLMPassword);
+}
+
+QString OptionOfferedValue(const QString& name) {
+    const OptionName* entry = FindOptionName(name);
+    if (entry && entry->offeredValue)
+        return QString::fromLatin1(entry->offeredValue);
+    return OptionDefault(name);
 }
 
 } // namespace orkal::db

@@ -59,4 +59,11 @@ const OptionName* FindOptionName(const QString& name);
 // The reader's default of a name; empty when it has none or the name is unknown.
 QString OptionDefault(const QString& name);
 
+// Whether the value is a secret (the marking API's token, the local module's password): shown
+// masked unless asked for.
+bool IsSecretOption(const QString& name);
+
+// What the settings dialog shows for an empty value: the offered value, else the reader's default.
+QString OptionOfferedValue(const QString& name);
+
 } // namespace orkal::db

@@ -43,6 +43,12 @@ bool OptionsStore::FitsNameColumn(const QString& key) {
     return !bytes || bytes->size() <= *m_nameWidth;
 }
 
+int OptionsStore::ValueWidth() {
+    const SchemaProbe::ColumnType type =
+        SchemaProbe(StatementAccess::Query(m_set)).TypeOf("OPTIONS", "OPTION_VALUE");
+    return type.length;
+}
+
 bool OptionsStore::Exists(const QString& key) {
     auto& q = StatementAccess::Query(m_set);
     q.Close();
@@ -71,32 +77,38 @@ QString OptionsStore::GetOptionOrDefault(const QString& name) {
     return value.isEmpty() ? OptionDefault(name) : value;
 }
 
-bool OptionsStore::SetOption(const QString& name, const QString& value) {
+void OptionsStore::WriteOption(const QString& name, const QString& value) {
     auto& q = StatementAccess::Query(m_set);
     // The store's own trim rule: a value of no-break spaces is a value, not a blank.
     const bool empty = TrimBlanksAndControls(value).isEmpty();
-    try {
-        const QString key = OptionLookupKey(name);
-        // A name wider than the column has no row; writing it fails in the insert below.
-        const bool exists = FitsNameColumn(key) && Exists(key);
-        if (exists) {
-            // The lookup ignores letter case, the change matches the name exactly as given.
-            const QString exactName = WithoutTrailingBlanks(name);
-            if (!empty) {
-                q.SetSql("UPDATE OPTIONS SET OPTION_VALUE = ? WHERE OPTION_NAME = ?");
-                q.Execute({value, exactName});
-            } else {
-                q.SetSql("DELETE FROM OPTIONS WHERE OPTION_NAME = ?");
-                q.Execute({exactName});
-            }
-        } else if (!empty) {
-            q.SetSql("INSERT INTO OPTIONS (OPTION_NAME, OPTION_VALUE) VALUES (?, ?)");
-            q.Execute({name, value});
+    const QString key = OptionLookupKey(name);
+    // A name wider than the column has no row; writing it fails in the insert below.
+    const bool exists = FitsNameColumn(key) && Exists(key);
+    q.Close();
+    if (exists) {
+        // The lookup ignores letter case, the change matches the name exactly as given.
+        const QString exactName = WithoutTrailingBlanks(name);
+        if (!empty) {
+            q.SetSql("UPDATE OPTIONS SET OPTION_VALUE = ? WHERE OPTION_NAME = ?");
+            q.Execute({value, exactName});
+        } else {
+            q.SetSql("DELETE FROM OPTIONS WHERE OPTION_NAME = ?");
+            q.Execute({exactName});
         }
+    } else if (!empty) {
+        q.SetSql("INSERT INTO OPTIONS (OPTION_NAME, OPTION_VALUE) VALUES (?, ?)");
+        q.Execute({name, value});
+    }
+    q.Close();
+}
+
+bool OptionsStore::SetOption(const QString& name, const QString& value) {
+    try {
+        WriteOption(name, value);
         m_set.database.Commit();
         return true;
     } catch (const DbError&) {
-        q.Close();
+        StatementAccess::Query(m_set).Close();
         m_set.database.RollbackQuietly();
         return false;
     }

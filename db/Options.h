@@ -20,6 +20,12 @@ public:
     // Inserts, updates or (for an empty value) deletes; false after a rollback when it could
     // not be stored. Never throws.
     bool SetOption(const QString& name, const QString& value);
+    // As SetOption inside the caller's transaction: nothing is committed or rolled back, and a
+    // failure reaches the caller as DbError.
+    void WriteOption(const QString& name, const QString& value);
+    // How many characters a stored value holds (the declared width of OPTION_VALUE). Database
+    // errors reach the caller.
+    int ValueWidth();
 
 private:
     // Whether a lookup key could match a stored name at all, by the declared width of

@@ -359,6 +359,9 @@ const Step kSteps[] = {
          u.Exec(ChangeLogTriggerSql());
          return true;
      }},
+    // The mark types of the permissive mode: a new shop can switch the mode on without the settings
+    // dialog having to create its table first.
+    {46, Ending::Hard, [](Upgrader& u) { return u.CreateTable("MARKTYPERRUSED", up::kMarkTypeRrUsedTable); }},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "permissive/CdnRefresh.h"
 
+#include "net/ApiHostRule.h"
 #include "net/HttpClient.h"
 
 #include <QElapsedTimer>
@@ -32,14 +33,24 @@ QList<QPair<QByteArray, QByteArray>> ApiHeaders(const QString& token, const QByt
 QStringList DirectoryHosts(const QByteArray& body) {
     QStringList hosts;
     const QJsonValue list = QJsonDocument::fromJson(body).object().value("hosts");
-    for (const QJsonValue& item : list.toArray())
-        hosts << item.toObject().value("host").toString().trimmed();
+    for (const QJsonValue& item : list.toArray()) {
+        const QString host = item.toObject().value("host").toString().trimmed();
+        // A host that would get the token in the clear is never asked; an empty one stays, so
+        // the health checks report it.
+        if (host.isEmpty() || net::ApiHostRefusal(host).isEmpty())
+            hosts << host;
+    }
     return hosts;
 }
 
 CdnDirectory FetchCdnHosts(net::HttpClient& client, const QString& directoryHost, const QString& apiPath,
                            const QString& token, int connectTimeoutMs) {
     CdnDirectory directory;
+    const QString refusal = net::ApiHostRefusal(directoryHost);
+    if (!refusal.isEmpty()) {
+        directory.result = {-1, refusal};
+        return directory;
+    }
     net::HttpRequest request;
     request.headers = ApiHeaders(token);
     request.connectTimeoutMs = connectTimeoutMs;

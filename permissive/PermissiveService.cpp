@@ -1,5 +1,6 @@
 #include "permissive/PermissiveService.h"
 
+#include "net/ApiHostRule.h"
 #include "net/HttpExchangeLog.h"
 #include "permissive/CdnRefresh.h"
 #include "shared/JsonReaders.h"
@@ -282,6 +283,9 @@ OnlineCheck PermissiveService::CheckCodeOnline(const QString& escapedCode, const
         return true;
     };
     for (;;) {
+        // A host kept from an older list that would get the token in the clear is passed over.
+        while (!m_currentHost.isEmpty() && !net::ApiHostRefusal(m_currentHost).isEmpty())
+            NextCdnHost(m_currentHost);
         if (m_currentHost.isEmpty())
             return finish(result::kNoFreeHost);
         WaitWhileApiBusy();

@@ -4,7 +4,8 @@
 
 namespace orkal::net {
 class HttpClient;
-}
+struct LocalModuleAccess;
+} // namespace orkal::net
 
 namespace orkal::permissive {
 
@@ -19,5 +20,11 @@ struct SettingsCheckReport {
 // host list is left alone. Blocking: the dialog runs it beside the event loop.
 SettingsCheckReport CheckCdnSettings(net::HttpClient& client, const QString& directoryHost,
                                      const QString& apiPath, const QString& token, int connectTimeoutMs);
+
+// The settings dialog's check of the local marking module: its status with the typed host, login
+// and password. An information box with the module's version, state and last synchronisation when
+// it answered, else an error box. Blocking, within timeoutMs: the dialog runs it beside the event loop.
+SettingsCheckReport CheckLocalModuleSettings(net::HttpClient& client, const net::LocalModuleAccess& access,
+                                             int timeoutMs = 5000);
 
 } // namespace orkal::permissive

@@ -61,6 +61,7 @@ public:
 
     // The sales screen's picture; nullptr for none. It is told at once.
     void SetIndicator(ScaleIndicator* indicator);
+    ScaleIndicator* Indicator() const { return m_indicator; }
 
     bool ScaleConnected() const { return m_connected; }
     int Protocol() const { return m_protocol; }

@@ -1,6 +1,8 @@
 #include "tools/DatabaseCommands.h"
 
+#include "db/OptionNames.h"
 #include "db/uDataModule.h"
+#include "net/ApiHostRule.h"
 #include "platform/AppPaths.h"
 
 #include <QFileInfo>
@@ -57,13 +59,21 @@ int RunDbCreate(ToolContext& ctx) {
 }
 
 int RunOption(ToolContext& ctx) {
+    const bool reveal = ctx.args.removeAll("--reveal") > 0;
     auto module = OpenDatabase(ctx);
     if (!module)
         return kExitDatabase;
     const QString verb = ctx.args.value(0);
     if (verb == "get" && ctx.args.size() == 2) {
         try {
-            ctx.out << module->GetOption(ctx.args[1]).toStdString() << "\n";
+            const QString value = module->GetOption(ctx.args[1]);
+            if (!value.isEmpty() && !reveal && db::IsSecretOption(ctx.args[1])) {
+                // A secret never lands on a screen or in a terminal log by accident.
+                ctx.out << "********\n";
+                ctx.err << "(скрыто; --reveal показывает значение)\n";
+            } else {
+                ctx.out << value.toStdString() << "\n";
+            }
             return kExitOk;
         } catch (const platform::DbError& e) {
             ctx.err << e.Message().toStdString() << "\n";
@@ -71,12 +81,21 @@ int RunOption(ToolContext& ctx) {
         }
     }
     if (verb == "set" && ctx.args.size() == 3) {
+        if (db::OptionLookupKey(ctx.args[1]) == db::OptionLookupKey(db::option::kAPIHost) &&
+            !ctx.args[2].trimmed().isEmpty()) {
+            const QString refusal = net::ApiHostRefusal(ctx.args[2]);
+            if (!refusal.isEmpty()) {
+                ctx.err << "Настройка не сохранена: " << ctx.args[1].toStdString() << ": "
+                        << refusal.simplified().toStdString() << "\n";
+                return kExitFailed;
+            }
+        }
         if (module->SetOption(ctx.args[1], ctx.args[2]))
             return kExitOk;
         ctx.err << "Настройка не сохранена: " << ctx.args[1].toStdString() << "\n";
         return kExitFailed;
     }
-    ctx.err << "usage: orkal-tool option get NAME | option set NAME VALUE [--database PATH]\n";
+    ctx.err << "usage: orkal-tool option get NAME [--reveal] | option set NAME VALUE [--database PATH]\n";
     return kExitUsage;
 }
 

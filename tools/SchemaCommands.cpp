@@ -53,6 +53,7 @@ int RunDemoCatalogue(ToolContext& ctx) {
                 << ", весовой этикетки (1,250 кг): " << Text(s.sampleWeightBarcode) << "\n"
                 << "Маркированное молоко: штрихкод " << Text(s.sampleMarkedBarcode)
                 << ", его DataMatrix 0104610053149777215d/wuU93dGVz\n"
+                << "Настройки магазина: СНО ОСН, ККТ на COM3 (115200), оплата наличными\n"
                 << "Пользователи (пароли показаны один раз, в базе хранятся только их хеши):\n"
                 << "  " << Text(s.adminName) << " (админ): " << Text(s.adminPassword) << "\n"
                 << "  " << Text(s.cashierName) << " (кассир): " << Text(s.cashierPassword) << "\n";

@@ -36,7 +36,10 @@ const ToolCommand kCommands[] = {
      "(csv: "
      "the goods of a group)",
      RunExport},
-    {"option", "option get NAME | set NAME VALUE [--database PATH]   read or write a setting", RunOption},
+    {"option",
+     "option get NAME [--reveal] | set NAME VALUE [--database PATH]   read or write a setting (secrets print "
+     "masked)",
+     RunOption},
     {"user",
      "user add --name N --password-stdin --rights админ|кассир [--post P] [--inn I] [--card C] "
      "[--database PATH]   add a cashier; the password is the first line of standard input",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "emulators/vt_inecrman/FiscalDocument.h"
 #include "emulators/vt_inecrman/Json.h"
 #include "emulators/vt_inecrman/RegisterState.h"
 #include "emulators/vt_inecrman/RequestFields.h"
@@ -52,6 +53,8 @@ std::span<const CommandEntry> MarkingCommands();
 
 // Shared rules of the fiscal commands.
 void RequireOpenShift(const CommandContext& ctx); // open and not older than 24 hours
+// Opens the shift in the cashier's name with its fiscal document; the shift must be closed.
+DocumentStamp OpenShiftIn(CommandContext& ctx, const std::string& cashierName, const std::string& cashierInn);
 std::string RequireCashierName(const RequestFields& cashierInfo);
 std::string OptionalInn(const RequestFields& fields, const char* key); // "", 10 or 12 digits
 

@@ -67,6 +67,8 @@ Answer OpenCheck(CommandContext& ctx) {
     }
     receipt.timeZone = static_cast<int>(r.OptionalInteger("timeZone", 1, 11).value_or(0));
 
+    if (ctx.options.autoOpenShift && !ctx.state.shiftOpen && !ctx.state.receipt)
+        OpenShiftIn(ctx, receipt.cashierName, receipt.cashierInn);
     RequireOpenShift(ctx);
     if (ctx.state.receipt) {
         throw DriverError(kReceiptAlreadyOpen, "Чек уже открыт");

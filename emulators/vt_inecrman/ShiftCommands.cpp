@@ -26,18 +26,11 @@ Answer OpenShift(CommandContext& ctx) {
     const RequestFields cashier = ctx.request.Object("cashierInfo");
     const std::string name = RequireCashierName(cashier);
     const std::string inn = OptionalInn(cashier, "cashierINN");
-    RegisterState& s = ctx.state;
-    if (s.shiftOpen) {
+    if (ctx.state.shiftOpen) {
         throw DriverError(kShiftAlreadyOpen, "Смена уже открыта");
     }
-    s.shiftOpen = true;
-    s.shiftNum += 1;
-    s.shiftOpenedAt = ctx.now;
-    s.receiptsInShift = 0;
-    s.shiftTotals = {};
-    const DocumentStamp stamp = NewFiscalDocument(ctx, 0);
-    EmitShiftOpening(ctx, stamp, name, inn);
-    return FiscalAnswer(stamp, s.shiftNum);
+    const DocumentStamp stamp = OpenShiftIn(ctx, name, inn);
+    return FiscalAnswer(stamp, ctx.state.shiftNum);
 }
 
 Answer CloseShift(CommandContext& ctx) {
@@ -76,6 +69,19 @@ constexpr std::array kCommands{
 };
 
 } // namespace
+
+DocumentStamp OpenShiftIn(CommandContext& ctx, const std::string& cashierName,
+                          const std::string& cashierInn) {
+    RegisterState& s = ctx.state;
+    s.shiftOpen = true;
+    s.shiftNum += 1;
+    s.shiftOpenedAt = ctx.now;
+    s.receiptsInShift = 0;
+    s.shiftTotals = {};
+    const DocumentStamp stamp = NewFiscalDocument(ctx, 0);
+    EmitShiftOpening(ctx, stamp, cashierName, cashierInn);
+    return stamp;
+}
 
 void RequireOpenShift(const CommandContext& ctx) {
     if (!ctx.state.shiftOpen) {

@@ -128,7 +128,8 @@ void ApplyConfig(const std::string& jsonText, SimulatorOptions& o) {
     RefuseUnknownKeys(j,
                       {"port", "maxConnections", "maxBody", "idleTimeoutMs", "frameTimeoutMs", "registerPort",
                        "model", "kktNum", "fnNum", "regNum", "organization", "organizationInn", "address",
-                       "clockOffsetSeconds", "sessionIdleSeconds", "syncWrites", "marking", "faults"},
+                       "clockOffsetSeconds", "sessionIdleSeconds", "syncWrites", "autoOpenShift", "marking",
+                       "faults"},
                       "the file");
     const std::string where = "the file";
     int port = o.port;
@@ -152,6 +153,7 @@ void ApplyConfig(const std::string& jsonText, SimulatorOptions& o) {
     Read(j, "clockOffsetSeconds", o.clockOffsetSeconds, where);
     Read(j, "sessionIdleSeconds", o.sessionIdleSeconds, where);
     Read(j, "syncWrites", o.syncWrites, where);
+    Read(j, "autoOpenShift", o.autoOpenShift, where);
     if (o.maxConnections < 1 || o.idleTimeoutMs < 1 || o.frameTimeoutMs < 1 || o.sessionIdleSeconds < 1) {
         Fail("maxConnections, idleTimeoutMs, frameTimeoutMs and sessionIdleSeconds must be positive");
     }
@@ -178,6 +180,7 @@ const char* CommandLineHelp() {
            "  --marking-delay MS    time until an online marking check completes (default 300)\n"
            "  --record-requests     write every request body received to requests.jsonl\n"
            "                        in the state folder, one JSON string a line\n"
+           "  --auto-open-shift     the first receipt of a closed shift opens it\n"
            "  --help                this text\n";
 }
 
@@ -186,7 +189,7 @@ SimulatorOptions ParseCommandLine(int argc, const char* const* argv, bool* help)
         emulators::SplitCommandLine(argc, argv,
                                     {"--port", "--port-file", "--state", "--config", "--register-port",
                                      "--clock-offset", "--marking-delay"},
-                                    {"--record-requests"}, help);
+                                    {"--record-requests", "--auto-open-shift"}, help);
 
     SimulatorOptions o;
     for (const auto& [name, value] : given) {
@@ -207,6 +210,8 @@ SimulatorOptions ParseCommandLine(int argc, const char* const* argv, bool* help)
             o.clockOffsetSeconds = ParseInt(name, value, -100 * 365 * 86400LL, 100 * 365 * 86400LL);
         } else if (name == "--record-requests") {
             o.recordRequests = true;
+        } else if (name == "--auto-open-shift") {
+            o.autoOpenShift = true;
         } else if (name == "--marking-delay") {
             o.markingDefault.delayMs = ParseInt(name, value, 0, 3600 * 1000);
             for (MarkingRule& rule : o.markingRules) {

@@ -67,6 +67,9 @@ struct SimulatorOptions {
     long long clockOffsetSeconds = 0;
     int sessionIdleSeconds = 300; // an abandoned session frees the port after this
     bool syncWrites = true;       // fsync fiscal documents and shift changes
+    // The first receipt of a closed shift opens it in the receipt's cashier's name, as registers
+    // set up for it do; otherwise a receipt needs an open shift.
+    bool autoOpenShift = false;
 
     MarkingOutcome markingDefault;
     std::vector<MarkingRule> markingRules;

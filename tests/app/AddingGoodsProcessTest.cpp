@@ -79,6 +79,12 @@ TEST(AddingGoodsProcess, ScansAScaleLabelATypedCodeAndAFreePriceBuildTheReceipt)
     const auto three = priceOf(piece, "3") + priceOf(weighed, "1.250");
     EXPECT_TRUE(journaled(Journal(piece, "3", shared::FormatCents(three)))) << ws.DayLog().toStdString();
     person("150", "ctrl+w");
+    // The demo shop sells under the general taxation system: a free price needs its VAT rate.
+    const QString rate = ws.display.WaitForWindow("^Укажите ставку НДС$", 30000);
+    ASSERT_FALSE(rate.isEmpty()) << ws.DayLog().toStdString();
+    ASSERT_TRUE(ws.display.Focus(rate));
+    ASSERT_TRUE(ws.display.Key("Down"));
+    ASSERT_TRUE(ws.display.Key("Return"));
     EXPECT_TRUE(journaled("Чек: позиция по свободной цене (код ), 1 x 150.00 = 150.00; итог " +
                           shared::FormatCents(three + 15000)))
         << ws.DayLog().toStdString();

@@ -54,10 +54,6 @@ TEST(PermissiveProcess, ASoldCodeIsRefusedAndAValidOneIsSoldWithItsRequisite) {
             ASSERT_TRUE(module.SetOption(name, value)) << name;
         // Milk is checked in the permissive mode (the settings dialog keeps this list).
         auto& q = db::StatementAccess::Query(module.Main());
-        q.SetSql("CREATE TABLE MARKTYPERRUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER)");
-        q.Execute();
-        q.Close();
-        module.Main().database.Commit();
         q.SetSql("INSERT INTO MARKTYPERRUSED (MARKTYPENAME, MARKTYPECODE) VALUES (?, ?)");
         q.Execute({QString("молочная продукция"), 13});
         q.Close();

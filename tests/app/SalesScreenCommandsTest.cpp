@@ -335,9 +335,8 @@ TEST_F(SalesScreenCommandsTest, TaxSystemFromMenuAndPopupIsNotStored) {
 TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
     auto& s = Open();
     const auto& v = s.View();
-    const QList<QAction*> unbuilt = {v.MInventory,     v.MGoodsReceipt, v.MGoodsOverPlus,
-                                     v.MGoodsRid,      v.MOptions,      v.MPFSettings,
-                                     v.MPriceTagPrint, v.MReportSales,  v.MCashIn};
+    const QList<QAction*> unbuilt = {v.MInventory,  v.MGoodsReceipt,  v.MGoodsOverPlus, v.MGoodsRid,
+                                     v.MPFSettings, v.MPriceTagPrint, v.MReportSales,   v.MCashIn};
     const struct {
         int mode;
         bool connected;
@@ -364,6 +363,8 @@ TEST_F(SalesScreenCommandsTest, MenusByAccessModeAndDatabase) {
                 << a->objectName().toStdString();
         EXPECT_TRUE(v.N4->isEnabled());
         EXPECT_TRUE(v.MScaleOn->isEnabled()) << "the scale is connected by anyone at the till";
+        EXPECT_EQ(v.MOptions->isEnabled(), c.mode == sale::kAdministrator)
+            << "the settings: administrators only";
     }
     v.MCashCheck->trigger();
     EXPECT_TRUE(v.MCashCheck->isChecked());

@@ -42,10 +42,11 @@ TEST(ScaleProcess, TheScaleConnectedFromTheMenuGivesTheScannedWeightGoodItsWeigh
     ASSERT_TRUE(logged(" x ")) << ws.DayLog().toStdString();
     EXPECT_TRUE(ws.DayLog().contains("1.250 x")) << ws.DayLog().toStdString();
 
-    // Alt takes the keys to the menu bar; "Сервис" is the fifth menu, and Down opens it on
-    // "Подключить весы", its first item offered. Enter in the dialog connects with the stored settings.
+    // Alt takes the keys to the menu bar; "Сервис" is the fifth menu, Down opens it on
+    // "Настройки", and the next item offered is "Подключить весы". Enter in the dialog connects with
+    // the stored settings.
     ASSERT_TRUE(ws.display.Focus(screen));
-    for (const char* key : {"alt", "Right", "Right", "Right", "Right", "Down", "Return"})
+    for (const char* key : {"alt", "Right", "Right", "Right", "Right", "Down", "Down", "Return"})
         ASSERT_TRUE(ws.display.Key(key)) << key;
     const QString dialog = ws.display.WaitForWindow("^Подключить весы$", 30000);
     ASSERT_FALSE(dialog.isEmpty()) << ws.DayLog().toStdString();

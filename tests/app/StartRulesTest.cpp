@@ -1,5 +1,13 @@
 #include "SalesScreenFixture.h"
+#include "admin/uOptions.h"
 #include "sale/OperationCodes.h"
+#include "support/ScriptedResponder.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 
 using namespace orkal;
 using orkal::testing::SalesScreenFixture;
@@ -59,6 +67,7 @@ TEST_F(StartRules, PaymentSignDocumentKindAndEmail) {
 }
 
 TEST_F(StartRules, WithoutMarkTypeTablePermissiveModeIsSwitchedOff) {
+    Exec("DROP TABLE MARKTYPERRUSED"); // a database from before the table
     SetOptions({{"APICheck", "1"}, {"APIToken", "secret"}});
     auto& s = ShowScreen();
     EXPECT_EQ(module->GetOption("APICheck"), "0");
@@ -71,7 +80,6 @@ TEST_F(StartRules, WithoutMarkTypeTablePermissiveModeIsSwitchedOff) {
 class PermissiveModeStart : public StartRules {
 protected:
     void CreateMarkTypes(std::initializer_list<int> codes) {
-        Exec("CREATE TABLE MARKTYPERRUSED (MARKTYPECODE INTEGER)");
         for (int code : codes)
             Exec("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (?)", {code});
     }
@@ -122,4 +130,50 @@ TEST_F(PermissiveModeStart, UnknownBlockFlagCountsAsOffAndStartGoesOn) {
     EXPECT_FALSE(core.state.ApiOptions().blockSaleByLimitTime);
     EXPECT_EQ(core.state.TaxSystem(), 1);
     EXPECT_EQ(core.state.OperationType(), sale::kExpense);
+}
+
+TEST_F(PermissiveModeStart, SavedSettingsSwitchTheRunningScreen) {
+    SetOptions({{"TaxSystem", "2"}, {"USNWithNDS", "0"}});
+    auto& s = ShowScreen();
+    core.state.SetCashier({1, "Админ", "", "", sale::kAdministrator});
+    EXPECT_EQ(s.View().StatusPanel2->text(), "Разрешительный режим ОТКЛ");
+    EXPECT_EQ(s.View().lblTaxSystem->text(), "УСН (доход)");
+
+    orkal::testing::ScriptedResponder door;
+    auto save = [](QDialog& dialog, bool on) {
+        auto& w = static_cast<admin::TfmOptions&>(dialog);
+        if (on) {
+            w.chAPICheck->click();
+            w.edTokenAPI->setText("tok");
+            w.edHost->setText("https://127.0.0.1:1"); // a closed loopback port: nobody is asked
+            w.permissiveTypes.source->setCurrentRow(0);
+            w.permissiveTypes.add->click();
+        } else {
+            w.chAPICheck->click();
+        }
+        w.chUSNWithNDS->setChecked(on);
+        w.btnOK->click();
+        return dialog.result();
+    };
+    door.ExpectDialog([&](QDialog& d) { return save(d, true); });
+    emit s.View().MService->aboutToShow();
+    ASSERT_TRUE(s.View().MOptions->isEnabled());
+    s.View().MOptions->trigger();
+    EXPECT_TRUE(core.state.ApiOptions().enabled);
+    EXPECT_EQ(core.state.ApiOptions().token, "tok");
+    EXPECT_EQ(core.state.ChosenMarkTypes(), std::vector<int>{4});
+    EXPECT_EQ(s.View().StatusPanel2->text(), "Разрешительный режим ВКЛ");
+    EXPECT_TRUE(s.View().StatusPanel2->styleSheet().contains("green"));
+    EXPECT_EQ(s.View().StatusPanel2->toolTip(), "\nТип 4");
+    EXPECT_EQ(s.View().lblTaxSystem->text(), "УСН (доход) с НДС");
+    EXPECT_EQ(core.state.TaxSystem(), 2);
+
+    door.ExpectDialog([&](QDialog& d) { return save(d, false); });
+    s.View().MOptions->trigger();
+    EXPECT_FALSE(core.state.ApiOptions().enabled);
+    EXPECT_EQ(s.View().StatusPanel2->text(), "Разрешительный режим ОТКЛ");
+    EXPECT_TRUE(s.View().StatusPanel2->styleSheet().contains("red"));
+    EXPECT_TRUE(s.View().StatusPanel2->toolTip().isEmpty());
+    EXPECT_EQ(s.View().lblTaxSystem->text(), "УСН (доход)");
+    EXPECT_TRUE(door.Boxes().empty());
 }

@@ -9,14 +9,14 @@ using orkal::testing::DataModuleFixture;
 class PermissiveMarkTypes : public DataModuleFixture {};
 
 TEST_F(PermissiveMarkTypes, AFailedReadIsNotAnEmptyChoice) {
-    // A new database has no such table: the read fails, and the set goes on working after it.
+    // A database from before the table: the read fails, and the set goes on working after it.
+    Exec("DROP TABLE MARKTYPERRUSED");
     EXPECT_EQ(ReadPermissiveMarkTypes(module->Main()), std::nullopt);
     Exec("CREATE TABLE MARKTYPERRUSED (MARKTYPECODE INTEGER)");
     EXPECT_EQ(ReadPermissiveMarkTypes(module->Main()), std::vector<int>{});
 }
 
 TEST_F(PermissiveMarkTypes, ByteCodesInTableOrder) {
-    Exec("CREATE TABLE MARKTYPERRUSED (MARKTYPECODE INTEGER)");
     for (int code : {17, 300, 2, 255, 256, -1, 0})
         Exec("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (?)", {code});
     EXPECT_EQ(ReadPermissiveMarkTypes(module->Main()), (std::vector<int>{17, 2, 255, 0}));

@@ -52,6 +52,25 @@ TEST_F(ShiftTest, RefusalsByShiftState) {
     Ok(key, "CloseShift", {{"cashierInfo", Cashier()}});
 }
 
+TEST_F(ShiftTest, ARegisterSetUpForItOpensTheShiftWithTheFirstReceipt) {
+    std::string key = sim.OpenSession();
+    const json refused =
+        Send(key, "OpenCheck", {{"checkType", 0}, {"taxSystem", 0}, {"cashierInfo", Cashier()}});
+    EXPECT_EQ(refused["result"], 10) << "a closed shift takes no receipt by default";
+
+    sim.Restart({.config = "", .args = {"--auto-open-shift"}});
+    key = sim.OpenSession();
+    Sell(key, 0, 5000, {{"cash", 5000}, {"ecash", 0}});
+    Sell(key, 0, 7000, {{"cash", 7000}, {"ecash", 0}}); // the shift is open now: no second opening
+    const auto journal = sim.Journal();
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_EQ(journal[0]["doc"], "shiftOpen");
+    EXPECT_EQ(journal[0]["tags"]["1021"], "Зайцева Н.В.") << "opened in the receipt's cashier's name";
+    EXPECT_EQ(journal[1]["doc"], "receipt");
+    EXPECT_EQ(journal[2]["doc"], "receipt");
+    EXPECT_EQ(journal[2]["tags"]["1038"], 1);
+}
+
 TEST_F(ShiftTest, MalformedCashierIsRefused) {
     const std::string key = sim.OpenSession();
     const json cases[] = {json::object(),

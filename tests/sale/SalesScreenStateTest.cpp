@@ -238,8 +238,10 @@ TEST(RegisterAutoConnect, OnlySerialPortsWhileTheServiceRuns) {
         const char* port;
         bool serviceRunning;
         bool connect;
-    } cases[] = {{"COM3", true, true}, {"com7", true, true}, {"Com1", true, true}, {"COM3", false, false},
-                 {"TCP", true, false}, {"", true, false},    {"CO", true, false}};
+    } cases[] = {{"COM3", true, true},    {"com7", true, true},    {"Com1", true, true},
+                 {"COM3", false, false},  {"TCP", true, false},    {"", true, false},
+                 {"CO", true, false},     {"ttyUSB0", true, true}, {"/dev/pts/4", true, true},
+                 {"ttyS0", false, false}, {"/dev/", true, false}};
     for (const auto& c : cases)
         EXPECT_EQ(sale::WantsRegisterAutoConnect(c.port, c.serviceRunning), c.connect) << c.port;
 }

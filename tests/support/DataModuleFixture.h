@@ -43,6 +43,23 @@ protected:
         return text;
     }
 
+    // Every row of the statement, its fields trimmed and joined by "|".
+    QStringList Rows(const QString& sql) {
+        auto& q = db::StatementAccess::Query(module->Main());
+        module->Main().database.CommitRetaining();
+        q.Close();
+        q.SetSql(sql);
+        QStringList rows;
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QStringList fields;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                fields << q.Field(i).AsString().trimmed();
+            rows << fields.join('|');
+        }
+        q.Close();
+        return rows;
+    }
+
     // Rows of OPTIONS exactly as stored, "name=value" in name order.
     QStringList StoredRows() {
         auto& q = db::StatementAccess::Query(module->Main());

@@ -1,6 +1,7 @@
 // The service tool as an engineer runs it: a real process on a real database file.
 #include "db/CashierPassword.h"
 #include "db/DatabaseSetup.h"
+#include "db/StatementAccess.h"
 #include "db/UserStore.h"
 #include "db/uDataModule.h"
 #include "support/TempFolder.h"
@@ -44,6 +45,44 @@ TEST(OrkalTool, OptionSetAndGetOnANewDatabase) {
     EXPECT_EQ(tooLong.exitCode, 1);
     EXPECT_FALSE(tooLong.err.isEmpty());
     EXPECT_EQ(RunTool({"option", "get", "Email", "--database", db}).out, "\n");
+}
+
+TEST(OrkalTool, SecretsPrintMaskedUnlessRevealedAndTheTokenGoesOnlyOverHttps) {
+    TempFolder tmp;
+    const QString db = tmp.File("DB/shop.fdb");
+    ASSERT_EQ(RunTool({"option", "set", "APIToken", "9f1c-secret", "--database", db}).exitCode, 0);
+    const ToolRun masked = RunTool({"option", "get", "APIToken", "--database", db});
+    EXPECT_EQ(masked.exitCode, 0);
+    EXPECT_EQ(masked.out, "********\n");
+    EXPECT_FALSE(masked.err.contains("9f1c")) << masked.err.toStdString();
+    EXPECT_EQ(RunTool({"option", "get", "apitoken", "--reveal", "--database", db}).out, "9f1c-secret\n");
+    EXPECT_EQ(RunTool({"option", "get", "LMPassword", "--database", db}).out, "\n")
+        << "nothing stored, nothing to hide";
+
+    const ToolRun plain = RunTool({"option", "set", "APIHost", "http://cdn.example.ru", "--database", db});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_TRUE(plain.err.contains("https://")) << plain.err.toStdString();
+    EXPECT_EQ(RunTool({"option", "get", "APIHost", "--database", db}).out, "\n");
+    EXPECT_EQ(RunTool({"option", "set", "APIHost", "http://127.0.0.1:8780", "--database", db}).exitCode, 0);
+    EXPECT_EQ(RunTool({"option", "set", "APIHost", "https://cdn.example.ru", "--database", db}).exitCode, 0);
+    EXPECT_EQ(RunTool({"option", "get", "APIHost", "--database", db}).out, "https://cdn.example.ru\n");
+}
+
+TEST(OrkalTool, ANewDatabaseHasTheSettingsListTables) {
+    TempFolder tmp;
+    const QString path = tmp.File("new.fdb");
+    ASSERT_EQ(RunTool({"db-create", "--database", path}).exitCode, 0);
+    orkal::db::DatabaseSettings settings = orkal::db::DatabaseSettings::Defaults(tmp.Path());
+    settings.address = path;
+    orkal::db::TDataModule1 module(settings);
+    ASSERT_TRUE(module.Connect());
+    for (const char* table : {"MARKTYPERRUSED", "MARKTYPEUSED", "QUANTITYMEASURESUSED"}) {
+        auto& q = orkal::db::StatementAccess::Query(module.Main());
+        q.Close();
+        q.SetSql(QString("SELECT COUNT(*) FROM %1").arg(table));
+        EXPECT_NO_THROW(q.Open()) << table;
+        q.Close();
+    }
 }
 
 TEST(OrkalTool, DbCreateRefusesAnExistingFile) {
