@@ -243,6 +243,9 @@ void SalesScreenCheckout::ResetForNextReceipt() {
     m_core.state.SetOperationType(defaults.operationType);
     m_core.state.SetTaxSystem(defaults.taxSystem, defaults.usnWithVat);
     m_core.state.SetPaymentMethodSign(sale::kFullPayment);
+    // The empty receipt takes the discount commands of the operation it starts with now: after a
+    // return they come back for the next sale.
+    m_core.receipt.RecalculateReceipt();
     m_view.edFPD->setToolTip(kReturnFieldHint);
     m_receipt.ShowReceiptState();
 }

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -260,6 +261,9 @@ QFrame* BuildBottomPanel(SalesScreenView& v) {
     v.lblFPD = Label("Label10", "ФПД ");
     v.edFPD = Named(new QLineEdit, "edFPD");
     v.edFPD->setContextMenuPolicy(Qt::NoContextMenu);
+    // The fiscal sign of the receipt returned (tag 1192): up to ten digits.
+    v.edFPD->setMaxLength(10);
+    v.edFPD->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), v.edFPD));
     for (QWidget* w : {static_cast<QWidget*>(v.lblBuyerCaption), static_cast<QWidget*>(v.lblBuyerName),
                        static_cast<QWidget*>(v.lblBuyerInnCaption), static_cast<QWidget*>(v.lblBuyerInn)}) {
         buyer->addWidget(w);

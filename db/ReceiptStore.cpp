@@ -2,6 +2,10 @@
 
 #include "db/StatementAccess.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace orkal::db {
 
 using platform::DbError;
@@ -29,8 +33,19 @@ std::optional<int> FindRecordedReceipt(ConnectionSet& main, int number, const QS
     });
 }
 
-int WriteReceipt(ConnectionSet& main, const DocumentHeader& h, const std::vector<DocumentLine>& lines,
-                 const StockRule& stock) {
+namespace {
+
+constexpr int kLockAttempts = 20;
+constexpr int kLockPauseMs = 50;
+
+// Another transaction holds a row this one must change.
+bool IsLockConflict(const DbError& e) {
+    const QString m = e.Message();
+    return m.contains("lock conflict") || m.contains("deadlock") || m.contains("concurrent update");
+}
+
+int WriteReceiptOnce(ConnectionSet& main, const DocumentHeader& h, const std::vector<DocumentLine>& lines,
+                     const StockRule& stock, const SoldCodes& soldCodes) {
     platform::FbQuery& q = StatementAccess::Query(main);
     using Stage = RecordingFailed::Stage;
     Stage stage = Stage::Header;
@@ -48,9 +63,9 @@ int WriteReceipt(ConnectionSet& main, const DocumentHeader& h, const std::vector
         platform::FbQuery read(main.database);
         read.SetSql("SELECT COALESCE(GOOD_MARKTYPE, 0) AS GOOD_MARKTYPE, "
                     "CASE WHEN UPPER(GOOD_W) = 'ДА' OR GOOD_W = '1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, "
-                    "GOOD_COUNT, GOOD_EDIZM_FFD FROM GOODS WHERE GOOD_ID = ?");
-        platform::FbQuery update(main.database);
-        update.SetSql("UPDATE GOODS SET GOOD_COUNT = ? WHERE GOOD_ID = ?");
+                    "GOOD_EDIZM_FFD FROM GOODS WHERE GOOD_ID = ?");
+        platform::FbQuery move(main.database);
+        move.SetSql("EXECUTE PROCEDURE GOOD_STOCK_MOVE(?, ?, ?)");
         for (at = 0; at < lines.size(); ++at) {
             const DocumentLine& l = lines[at];
             stage = Stage::Line;
@@ -70,38 +85,48 @@ int WriteReceipt(ConnectionSet& main, const DocumentHeader& h, const std::vector
             GoodStock good;
             good.markType = read.Field("GOOD_MARKTYPE").AsInt();
             good.fractional = read.Field("FRACTIONAL_ALLOW").AsInt() == 1;
-            good.count = read.Field("GOOD_COUNT").AsString();
             good.unit = read.Field("GOOD_EDIZM_FFD").AsInt();
             read.Close();
-            if (const std::optional<QString> count = stock(good, at))
-                update.Execute({*count, l.goodId});
+            if (const std::optional<StockMove> m = stock(good, at))
+                move.Execute({l.goodId, m->amount, m->decimals});
         }
+        // A code the table refuses is undone by the engine with its statement; the rest go on.
+        q.SetSql("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES (?, ?)");
+        for (const auto& [code, part] : soldCodes) {
+            try {
+                q.Execute({code, part});
+            } catch (const DbError& e) {
+                if (IsLockConflict(e))
+                    throw;
+            }
+        }
+        q.Close();
         stage = Stage::Commit;
         main.database.CommitRetaining();
         return docId;
     } catch (const DbError& e) {
         q.Close();
         RollBack(main);
+        if (IsLockConflict(e))
+            throw;
         throw RecordingFailed(stage, at, Reason(e));
     }
 }
 
-int WriteSoldCodes(ConnectionSet& main, const std::vector<std::pair<QString, QString>>& codes) {
-    platform::FbQuery& q = StatementAccess::Query(main);
-    int written = 0;
-    for (const auto& [code, part] : codes) {
+} // namespace
+
+int WriteReceipt(ConnectionSet& main, const DocumentHeader& h, const std::vector<DocumentLine>& lines,
+                 const StockRule& stock, const SoldCodes& soldCodes) {
+    for (int attempt = 1;; ++attempt) {
         try {
-            q.Close();
-            q.SetSql("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES (?, ?)");
-            q.Execute({code, part});
-            main.database.CommitRetaining();
-            ++written;
-        } catch (const DbError&) {
-            q.Close();
-            RollBack(main);
+            return WriteReceiptOnce(main, h, lines, stock, soldCodes);
+        } catch (const DbError& e) {
+            // Another till's receipt holds a good of this one: it ends in a moment.
+            if (attempt >= kLockAttempts)
+                throw RecordingFailed(RecordingFailed::Stage::Stock, 0, Reason(e));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockPauseMs * std::min(attempt, 4)));
         }
     }
-    return written;
 }
 
 } // namespace orkal::db

@@ -53,12 +53,19 @@ struct DocumentLine {
 struct GoodStock {
     int markType = 0;
     bool fractional = false;
-    QString count; // GOOD_COUNT as stored
-    int unit = 0;  // GOOD_EDIZM_FFD
+    int unit = 0; // GOOD_EDIZM_FFD
 };
 
-// The new GOOD_COUNT text for the line with this index, or nullopt to leave the good alone.
-using StockRule = std::function<std::optional<QString>(const GoodStock& good, std::size_t line)>;
+// How a line moves its good's stock: the signed amount added ("-3", "1.255") and the decimals the
+// new stock is written with (0 or 3).
+struct StockMove {
+    QString amount;
+    int decimals = 0;
+    bool operator==(const StockMove&) const = default;
+};
+
+// The move for the line with this index, or nullopt to leave the good alone.
+using StockRule = std::function<std::optional<StockMove>(const GoodStock& good, std::size_t line)>;
 
 // A recording that failed and was rolled back: nothing of the receipt stays in the database.
 struct RecordingFailed : std::runtime_error {
@@ -72,14 +79,16 @@ struct RecordingFailed : std::runtime_error {
 // The id of a receipt already recorded with this register number and fiscal sign.
 std::optional<int> FindRecordedReceipt(ConnectionSet& main, int number, const QString& fiscalSign);
 
-// The header, every line and the stock of the goods the rule changes, in one transaction: all of
-// it committed, or (RecordingFailed) none of it. Returns the new document's id.
-int WriteReceipt(ConnectionSet& main, const DocumentHeader& header, const std::vector<DocumentLine>& lines,
-                 const StockRule& stock);
+// The identification codes of marked units sold, each with its part text.
+using SoldCodes = std::vector<std::pair<QString, QString>>;
 
-// The identification codes of marked units sold, each with its part text, each committed on its
-// own; a code the table refuses is rolled back and the others are still written. Returns how many
-// were written.
-int WriteSoldCodes(ConnectionSet& main, const std::vector<std::pair<QString, QString>>& codes);
+// The header, every line, the stock of the goods the rule changes and the sold codes, in one
+// transaction: all of it committed, or (RecordingFailed) none of it. Stock moves in the database
+// with each good's row locked, so tills sharing a catalogue never write over each other's sales;
+// when another till holds a row the whole receipt is tried again a few times before it fails. A
+// sold code the table refuses is left out and the others are still written. Returns the new
+// document's id.
+int WriteReceipt(ConnectionSet& main, const DocumentHeader& header, const std::vector<DocumentLine>& lines,
+                 const StockRule& stock, const SoldCodes& soldCodes = {});
 
 } // namespace orkal::db

@@ -362,6 +362,14 @@ const Step kSteps[] = {
     // The mark types of the permissive mode: a new shop can switch the mode on without the settings
     // dialog having to create its table first.
     {46, Ending::Hard, [](Upgrader& u) { return u.CreateTable("MARKTYPERRUSED", up::kMarkTypeRrUsedTable); }},
+    // Receipts move stock in the database with the row locked, so two tills never lose a sale.
+    {47, Ending::Hard,
+     [](Upgrader& u) {
+         if (!u.Probe().TableExists("GOODS") || u.Probe().ProcedureExists("GOOD_STOCK_MOVE"))
+             return false;
+         u.Exec(up::kGoodStockMove);
+         return true;
+     }},
 };
 
 } // namespace

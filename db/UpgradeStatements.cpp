@@ -433,4 +433,31 @@ const char* const kMarkTypeUsedTable =
 const char* const kMarkTypeRrUsedTable =
     "CREATE TABLE MARKTYPERRUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER);";
 
+// Moves a good's stock by an amount inside the caller's transaction. The row is locked before it
+// is read, so another till selling the same good waits for this receipt (or conflicts and tries
+// again) instead of writing over it. Unreadable stock counts as 0; the result is written with 0 or
+// 3 decimals, rounded half away from zero.
+const char* const kGoodStockMove = R"(CREATE OR ALTER PROCEDURE GOOD_STOCK_MOVE (
+    I_GOOD_ID INTEGER,
+    I_AMOUNT NUMERIC(18,3),
+    I_DECIMALS SMALLINT)
+AS
+DECLARE VARIABLE V_TEXT VARCHAR(15);
+DECLARE VARIABLE V_COUNT NUMERIC(18,3);
+BEGIN
+  UPDATE GOODS SET GOOD_COUNT = GOOD_COUNT WHERE GOOD_ID = :I_GOOD_ID;
+  SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = :I_GOOD_ID INTO :V_TEXT;
+  V_COUNT = 0;
+  BEGIN
+    V_COUNT = COALESCE(CAST(TRIM(:V_TEXT) AS NUMERIC(18,3)), 0);
+    WHEN ANY DO V_COUNT = 0;
+  END
+  V_COUNT = V_COUNT + :I_AMOUNT;
+  IF (I_DECIMALS = 0) THEN
+    V_TEXT = CAST(CAST(ROUND(:V_COUNT, 0) AS BIGINT) AS VARCHAR(15));
+  ELSE
+    V_TEXT = CAST(:V_COUNT AS VARCHAR(15));
+  UPDATE GOODS SET GOOD_COUNT = :V_TEXT WHERE GOOD_ID = :I_GOOD_ID;
+END)";
+
 } // namespace orkal::db::upgrade

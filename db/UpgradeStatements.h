@@ -27,5 +27,6 @@ extern const char* const kCdnUpdateTrigger;
 extern const char* const kCdnAreasUpdate;
 extern const char* const kMarkTypeUsedTable;
 extern const char* const kMarkTypeRrUsedTable;
+extern const char* const kGoodStockMove;
 
 } // namespace orkal::db::upgrade

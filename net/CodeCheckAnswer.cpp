@@ -3,6 +3,8 @@
 #include "shared/JsonReaders.h"
 #include "shared/Money.h"
 
+#include <QRegularExpression>
+
 namespace orkal::net {
 
 using shared::GetJsonArray;
@@ -39,18 +41,30 @@ bool Flag(const QString& key, const QString& text) {
     return shared::IsTrueText(GetJsonValue(key, text));
 }
 
-// "2026-12-31T00:00:00.000Z" as the moment it names, in UTC; invalid when unreadable.
+// An ISO 8601 date or moment as the moment it names, in UTC: "2026-12-31", "2026-12-31T00:00:00Z",
+// "2026-12-31T00:00:00.123456+03:00"; a moment without a zone counts as UTC. Invalid when
+// unreadable.
 QDateTime ExpireMoment(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
-    for (const char* format : {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd"}) {
-        QDateTime moment = QDateTime::fromString(t, QString::fromLatin1(format));
-        if (moment.isValid()) {
-            moment.setTimeSpec(Qt::UTC);
-            return moment;
-        }
+    static const QRegularExpression iso(
+        QStringLiteral(
+            R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = iso.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QString fraction = (m.captured(7) + "000").left(3);
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), fraction.toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    QDateTime moment(date, time, Qt::UTC);
+    const QString zone = m.captured(8);
+    if (!zone.isEmpty() && zone.compare("Z", Qt::CaseInsensitive) != 0) {
+        const QString digits = QString(zone.mid(1)).remove(QLatin1Char(':'));
+        const int offset = digits.left(2).toInt() * 3600 + digits.mid(2, 2).toInt() * 60;
+        moment = moment.addSecs(zone.startsWith(QLatin1Char('+')) ? -offset : offset);
     }
-    return {};
+    return moment;
 }
 
 // A price more than 0.001 below the least allowed one (kopecks in the answer).
@@ -65,7 +79,9 @@ CodeCheckResult ReadCodeCheckAnswer(const QString& body, const QDateTime& answer
     CodeCheckResult r;
     r.reqId = GetJsonValue("reqId", body);
     r.reqTimestamp = GetJsonValue("reqTimestamp", body);
-    r.requisite = "UUID=" + r.reqId + "&Time=" + r.reqTimestamp;
+    // Without the request's id there is nothing to name in the receipt: no empty "UUID=&Time=".
+    if (!r.reqId.trimmed().isEmpty())
+        r.requisite = "UUID=" + r.reqId + "&Time=" + r.reqTimestamp;
     const QString first = GetJsonArray("codes", body);
     r.valid = Flag("valid", first);
     r.found = Flag("found", first);
@@ -116,7 +132,10 @@ void DecideVerdict(CodeCheckResult& r, const CheckedUnit& unit) {
         refuse(9, "Недопустимая цена продажи.\r\nЦена товара меньше допустимой минимальной цены.");
     } else if (HasShelfLife(unit.markType) && !r.expireDate.trimmed().isEmpty()) {
         const QDateTime expires = ExpireMoment(r.expireDate);
-        if (expires.isValid() && r.answeredUtc >= expires)
+        // A date nobody can read is no proof the good is still fresh.
+        if (!expires.isValid())
+            refuse(10, "Срок годности товара не удалось прочитать: '" + r.expireDate.trimmed() + "'.");
+        else if (r.answeredUtc >= expires)
             refuse(10, "Истек срок годности товара.");
     }
 }

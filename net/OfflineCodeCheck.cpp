@@ -173,8 +173,9 @@ int OfflineCodeCheck::Exchange(const QString& identCode, const LocalModuleAccess
                              kImpossible});
         return 1;
     }
-    result.requisite = "UUID=" + GetJsonValue("reqId", body) + "&Time=" + GetJsonValue("reqTimestamp", body) +
-                       "&Inst=" + GetJsonValue("inst", body) + "&Ver=" + GetJsonValue("version", body);
+    if (const QString reqId = GetJsonValue("reqId", body); !reqId.trimmed().isEmpty())
+        result.requisite = "UUID=" + reqId + "&Time=" + GetJsonValue("reqTimestamp", body) +
+                           "&Inst=" + GetJsonValue("inst", body) + "&Ver=" + GetJsonValue("version", body);
     return 0;
 }
 

@@ -174,10 +174,8 @@ private:
         }
     }
 
-    QString Country(int row) const {
-        const QString country = m_receipt.Cell(row, sale::kColCountry).trimmed();
-        return country == QLatin1String(db::kDomesticCountryCode) ? QString() : country;
-    }
+    // The row's country, the domestic one included: the books and a legal entity's receipt keep it.
+    QString Country(int row) const { return m_receipt.Cell(row, sale::kColCountry).trimmed(); }
 
     void AddUnmarked(int row) {
         FiscalPosition p;

@@ -370,6 +370,17 @@ private:
     // `unreadRaw`: tag 2106 when the answer gives none that can be read.
     void Accept(std::optional<int> unreadRaw) {
         const QString answer = AcceptMarkCode(m_core.link, m_state.sessionKey);
+        // A register that refuses the code keeps the unit out: a code it did not take would only
+        // fail the receipt at printing. (An answer without a result is the driver's old form.)
+        if (const std::optional<int> result = AnswerResult(answer); result && *result != 0) {
+            m_result.accepted = false;
+            m_screen.RestoreMarkingStatus();
+            m_screen.ShowError("Код маркировки не принят ККТ.\r\nОтвет драйвера ККТ:\r\nКод ошибки " +
+                               QString::number(*result) + "\r\n'" + GetJsonValue("description", answer) +
+                               "'\r\nТовар не добавлен в чек.");
+            Reject();
+            return;
+        }
         m_result.checkResultRaw =
             Integer(GetJsonValue("mcCheckResultRaw", answer)).value_or(unreadRaw.value_or(0));
         m_flags.sessionHeld = true;

@@ -39,12 +39,12 @@ ReceiptRecorder::Outcome ReceiptRecorder::Record(const QString& entryId, const R
         if (!id) {
             const int operation = r.header.operationType;
             const int sign = r.header.paymentMethodSign;
-            id = db::WriteReceipt(m_main, header, DocumentLinesOf(r),
-                                  [&](const db::GoodStock& good, std::size_t line) {
-                                      return NewStock(good, r.positions[line], operation, sign);
-                                  });
-            if (operation == 1)
-                db::WriteSoldCodes(m_main, SoldCodesOf(r.positions));
+            id = db::WriteReceipt(
+                m_main, header, DocumentLinesOf(r),
+                [&](const db::GoodStock& good, std::size_t line) {
+                    return StockMoveOf(good, r.positions[line], operation, sign);
+                },
+                operation == 1 ? SoldCodesOf(r.positions) : db::SoldCodes{});
             platform::LogEvent(QString("Чек записан в БД: документ %1, %2").arg(*id).arg(Describe(r)));
         }
         out.documentId = id;

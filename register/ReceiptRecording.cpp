@@ -83,15 +83,14 @@ std::vector<db::DocumentLine> DocumentLinesOf(const ReceiptToRecord& r) {
     return lines;
 }
 
-std::optional<QString> NewStock(const db::GoodStock& good, const FiscalPosition& p, int operationType,
-                                int paymentMethodSign) {
+std::optional<db::StockMove> StockMoveOf(const db::GoodStock& good, const FiscalPosition& p,
+                                         int operationType, int paymentMethodSign) {
     if (paymentMethodSign != 4)
         return std::nullopt;
     const bool takingOff = operationType == 1 || operationType == 4;
-    const Units stock = shared::UnitsOrZero(good.count.trimmed());
     const Units quantity = shared::UnitsOrZero(p.quantity);
     const auto moved = [&](Units amount, int decimals) {
-        return shared::FormatFixed(takingOff ? stock - amount : stock + amount, decimals);
+        return db::StockMove{shared::FormatFixed(takingOff ? -amount : amount, 3), decimals};
     };
     const int markType = IntOrZero(p.markType);
     const int unit = IntOrZero(p.unitCode);
@@ -101,17 +100,17 @@ std::optional<QString> NewStock(const db::GoodStock& good, const FiscalPosition&
         const int packs = IntOrZero(p.packUnits);
         if (!good.fractional && (packs == 1 || packs == 10))
             return moved(Units(packs) * shared::kUnitsPerOne, 0);
-        return good.count;
+        return std::nullopt;
     }
     const bool counted = markType == 5 || (markType >= 9 && markType <= 13) || markType == 15 ||
                          (markType >= 17 && markType <= 50) || (markType == 16 && takingOff);
     if (!counted)
-        return good.count;
+        return std::nullopt;
     if (unit == 11 || unit == 41)
         return moved(quantity, 3);
     if (unit == 0 && !good.fractional)
         return moved(quantity, 0);
-    return good.count;
+    return std::nullopt;
 }
 
 std::vector<std::pair<QString, QString>> SoldCodesOf(const FiscalPositions& positions) {

@@ -16,10 +16,10 @@ db::DocumentHeader DocumentHeaderOf(const ReceiptToRecord& receipt);
 // One line per fiscal position, in order.
 std::vector<db::DocumentLine> DocumentLinesOf(const ReceiptToRecord& receipt);
 
-// The new stock of the good of a fiscal position, or nullopt when only a full payment moves stock
-// and this is none. Sales and returns of expenses take off, returns of sales and expenses add.
-std::optional<QString> NewStock(const db::GoodStock& good, const FiscalPosition& position, int operationType,
-                                int paymentMethodSign);
+// How a fiscal position moves its good's stock, or nullopt when it leaves it alone (only a full
+// payment moves stock). Sales and returns of expenses take off, returns of sales and expenses add.
+std::optional<db::StockMove> StockMoveOf(const db::GoodStock& good, const FiscalPosition& position,
+                                         int operationType, int paymentMethodSign);
 
 // The identification codes of the marked units sold with their part texts: a 29-character code
 // gives its first 21 characters, a longer one the text before its first group separator.

@@ -122,6 +122,11 @@ bool GoodsAdding::Admit(const CatalogueRecord& good, UnitMessage kind, const QSt
         m_screen.ShowError(ReceiptEditing::kUnknownSign);
         return false;
     }
+    // A tobacco unit takes its price from its code; every other good needs one in the catalogue.
+    if (m_current.markType != kTobacco && UnitsOrZero(good.price.trimmed()) <= 0) {
+        m_screen.ShowError(kNoPrice);
+        return false;
+    }
     m_current.unit = good.unit;
     m_current.cataloguePrice = good.price;
     m_current.fractional = good.fractional;

@@ -67,6 +67,10 @@ public:
     static constexpr const char* kMarkedUnitNotSold =
         " У маркированного товара указана единица измерения,     \r\n"
         " в которой он не может быть продан.     \r\n\r\n Товар не может быть добавлен в чек.     ";
+    // A position of 0.00 would vanish from the fiscal receipt, the books and the stock.
+    static constexpr const char* kNoPrice = " У товара не указана цена (0.00).     \r\n\r\n"
+                                            " Укажите цену в карточке товара     \r\n"
+                                            " или продайте его по свободной цене.     ";
     static constexpr const char* kDatabaseFailure = " Ошибка при обращении к базе данных:     \r\n";
     static constexpr const char* kNoGtin = "xxxxxxxxxxxxxx";
 

@@ -170,6 +170,10 @@ bool MarkCodeScan::PriceUnit(const db::CatalogueRecord& good, Path path) {
     const Units cents = part.IsSet() ? Units(shared::Round0(retail, Units(part.denominator) * 10'000))
                                      : Units(shared::UnitsToCents(retail));
     m_unit.unitPrice = FormatFixed(cents * 10'000, 2);
+    if (cents <= 0) {
+        m_screen.ShowError(good.markType == kTobacco ? kNoUnitPrice : kZeroPartPrice);
+        return false;
+    }
 
     const QString id = QString::number(good.id);
     if (m_receipt.FindPositionRowAtPrice(id, m_unit.unitPrice) == -1) {

@@ -73,6 +73,12 @@ public:
     static constexpr const char* kUnsupported =
         "Неподдерживаемый тип маркировки.\r\nСообщите о проблеме разработчику программы.";
     static constexpr const char* kDuplicate = "Товар с таким серийным номером в чеке уже есть!";
+    // Refused before the register is asked about the code: a unit of 0.00 cannot be sold.
+    static constexpr const char* kNoUnitPrice =
+        "Цена единицы товара не определена (0.00):\r\nпо коду маркировки не удалось прочитать"
+        " максимальную розничную цену.\r\nЕдиница товара не может быть продана.";
+    static constexpr const char* kZeroPartPrice =
+        "Цена части упаковки меньше 0.01:\r\nединица товара не может быть продана.";
     static constexpr const char* kEntryLineDuplicate =
         " Товар с таким серийным номером в чеке уже есть!     ";
     static constexpr const char* kTobaccoDiscount =

@@ -411,6 +411,10 @@ TEST_F(Checkout, TheSummaryWindowPrintsAGoodsChequeAndTheRecordedReceiptKeepsIts
     EXPECT_EQ(door.Boxes()[0].text,
               "Печать товарного чека возможна только     \r\nдля признака расчета \"ПРИХОД\"");
     EXPECT_EQ(door.PreviewCaptions().size(), 1u);
+    // The next receipt is a sale again, with both discount commands.
+    EXPECT_EQ(core.state.OperationType(), sale::kIncome);
+    EXPECT_TRUE(s.View().btnPosDiscount->isEnabled());
+    EXPECT_TRUE(s.View().btnCheckDiscount->isEnabled());
 }
 
 // Receipts with discounts, paid in cash, by card and mixed: what the register journals equals

@@ -334,9 +334,9 @@ TEST_F(EntryDialogs, NumericKeyboardTypesIntoTheSalesScreenAndClosesForTheCountI
     EXPECT_TRUE(keyboard->windowFlags() & Qt::WindowStaysOnTopHint);
     for (const char* key : {"1", "2", ".", "3", "←"})
         keyboard->Button(key)->click();
-    EXPECT_EQ(view().edFPD->text(), "12.");
+    EXPECT_EQ(view().edFPD->text(), "12") << "a fiscal sign has no point";
     QTest::keyClick(keyboard.data(), Qt::Key_5, Qt::NoModifier); // typed on the keyboard window itself
-    EXPECT_EQ(view().edFPD->text(), "12.5");
+    EXPECT_EQ(view().edFPD->text(), "125");
     EXPECT_EQ(keyboard->Button("C")->toolTip(), "очистить поле ввода");
 
     Add("1.00", "1");

@@ -489,3 +489,11 @@ TEST_F(SalesScreenCommandsTest, EscClosesTheNumericKeyboard) {
     QTest::keyClick(s.View().GoodsGrid, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.Receipt().NumKeyboard() == nullptr; }, 3000));
 }
+
+TEST_F(SalesScreenCommandsTest, TheReturnedReceiptsFiscalSignTakesTenDigitsAndNothingElse) {
+    auto& s = Open();
+    core.state.SetOperationType(sale::kIncomeReturn); // the field shows for a return
+    s.View().edFPD->setFocus();
+    QTest::keyClicks(s.View().edFPD, "12a3 4-56789012");
+    EXPECT_EQ(s.View().edFPD->text(), "1234567890");
+}

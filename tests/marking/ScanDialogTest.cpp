@@ -223,6 +223,11 @@ TEST_F(ScanDialog, RefusalsKeepTheDialogWaitingForTheNextScan) {
          {QString(10000, '7')},
          "Считанный штриховой код не соответствует формату\r\nдля типа маркировки "},
         {"a mark type without a scan rule", Good(8), {milk}, sale::MarkCodeScan::kUnsupported},
+        // Its maximum retail price reads 0: the register is never asked about a unit of 0.00.
+        {"a tobacco pack whose code gives no price",
+         Good(4),
+         {"04601653035829H;dV)bFAAAAdGVz"},
+         sale::MarkCodeScan::kNoUnitPrice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

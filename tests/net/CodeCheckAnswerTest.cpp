@@ -39,6 +39,15 @@ CodeCheckResult Decided(const QString& body, const CheckedUnit& unit) {
     return r;
 }
 
+TEST(CodeCheckAnswer, AnAnswerWithoutARequestIdGivesNoRequisite) {
+    QString body = Answer();
+    body.replace(R"("reqId": "r-1", )", "");
+    const CodeCheckResult r = Decided(body, {13, 0, "1"});
+    EXPECT_EQ(r.verdict, 0);
+    EXPECT_TRUE(r.requisite.isEmpty()) << r.requisite.toStdString();
+    EXPECT_EQ(Decided(Answer(), {13, 0, "1"}).requisite, "UUID=r-1&Time=1773404760587");
+}
+
 TEST(CodeCheckAnswer, RealAnswersAreReadAndDecided) {
     // A milk code the marking system knows but that was never applied to a pack.
     CodeCheckResult milk =
@@ -126,6 +135,27 @@ TEST(CodeCheckAnswer, TheFirstRuleThatAppliesDecides) {
          10,
          "Истек срок годности товара."},
         {"a millisecond left", Answer(R"("expireDate": "2026-12-13T10:00:00.001Z")"), {13, 0, "1"}, 0, {}},
+        // The moment of the answer is 10:00 UTC: 12:59:59 at +03:00 is 09:59:59 UTC.
+        {"expired by a zone offset",
+         Answer(R"("expireDate": "2026-12-13T12:59:59+03:00")"),
+         {13, 0, "1"},
+         10,
+         "Истек срок годности товара."},
+        {"six fraction digits and an offset, still fresh",
+         Answer(R"("expireDate": "2026-12-13T13:00:00.001500+03:00")"),
+         {13, 0, "1"},
+         0,
+         {}},
+        {"a day in the past",
+         Answer(R"("expireDate": "2026-12-12")"),
+         {13, 0, "1"},
+         10,
+         "Истек срок годности товара."},
+        {"an unreadable date refuses a good with a shelf life",
+         Answer(R"("expireDate": "31.12.2026")"),
+         {13, 0, "1"},
+         10,
+         "Срок годности товара не удалось прочитать: '31.12.2026'."},
         {"no shelf life for shoes",
          Answer(R"("expireDate": "2020-01-01T00:00:00.000Z")"),
          {5, 0, "1"},

@@ -125,7 +125,7 @@ TEST_F(OfflineCheck, VerdictsAndFailuresOfTheModule) {
         {"blocked as a number", R"({"status":"ready"})", 200, R"({"cis":"X1","isBlocked":1})", 200, 1,
          "Результат офлайн-проверки:\r\nКИ X1 заблокирован по решению ОГВ." + impossible,
          "Офлайн-проверка: продажа ЗАПРЕЩЕНА [red]"},
-        {"zero is not blocked", R"({"status":"ready"})", 200, R"({"isBlocked":0})", 200, 0, "",
+        {"zero is not blocked", R"({"status":"ready"})", 200, R"({"isBlocked":0,"reqId":"r-9"})", 200, 0, "",
          "Офлайн-проверка: продажа РАЗРЕШЕНА [green]"},
         {"a word is no answer", R"({"status":"ready"})", 200, R"({"isBlocked":"yes"})", 200, 2,
          "Не могу выполнить офлайн-проверку КИ.\r\nНекорректное значение ключа 'isBlocked' в ответе от ''ЛМ "
@@ -159,6 +159,15 @@ TEST_F(OfflineCheck, VerdictsAndFailuresOfTheModule) {
         EXPECT_EQ(panel.last(), c.lastPanel);
         EXPECT_EQ(r.requisite.isEmpty(), c.exchange != 0);
     }
+
+    // An allowed sale whose answer names no request has no requisite to put in the receipt.
+    module.status = R"({"status":"ready"})";
+    module.statusCode = 200;
+    module.verdict = R"({"isBlocked":false})";
+    module.checkCode = 200;
+    const auto unnamed = Check(kMilk);
+    EXPECT_TRUE(unnamed.allowed);
+    EXPECT_TRUE(unnamed.requisite.isEmpty()) << unnamed.requisite.toStdString();
 }
 
 TEST_F(OfflineCheck, NothingIsAskedWithoutSettingsOrWithABadCode) {

@@ -154,7 +154,8 @@ TEST_F(FiscalPositionsTest, FullPaymentTakesEachRowAsTheReceiptShowsIt) {
     expected.gtin = "4600000000012";
     expected.vatCode = "2";
     expected.unitCode = "0";
-    EXPECT_EQ(b.positions[0], expected) << "643 is the domestic country: no country";
+    expected.country = "643";
+    EXPECT_EQ(b.positions[0], expected) << "the domestic country is kept like any other";
 
     EXPECT_EQ(b.positions[1].kind, "2");
     EXPECT_EQ(b.positions[1].quantity, "1.500");

@@ -254,7 +254,7 @@ TEST_F(FiscalReceiptTest, ReceiptsAreJournalledAsTheSalesScreenFormedThem) {
          {},
          {{"1054", 3}, {"1020", 15000}},
          {{{"1043", 15000}}}},
-        {"a legal entity buyer: country of origin and declaration, the domestic one left out",
+        {"a legal entity buyer: country of origin and declaration, the domestic one too",
          [] {
              auto imported = Row("5", "Кофе", "900.00", "1");
              imported.country = "076";
@@ -272,7 +272,7 @@ TEST_F(FiscalReceiptTest, ReceiptsAreJournalledAsTheSalesScreenFormedThem) {
          {0, 100000, 0},
          {},
          {{"1227", "ООО \"Вектор\""}, {"1228", "7701234567"}, {"1020", 100000}},
-         {{{"1230", "076"}, {"1231", "10702070/010120/0000001"}}, {{"1030", "Сахар"}}}},
+         {{{"1230", "076"}, {"1231", "10702070/010120/0000001"}}, {{"1030", "Сахар"}, {"1230", "643"}}}},
     };
     std::size_t printed = 0;
     for (const Case& c : cases) {

@@ -610,6 +610,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "\r\nОтвет драйвера ККТ:\r\nКод ошибки 30ИСМ недоступна\r\nПерезапустите программу и "
                 "продолжите работу.",
                 true, false},
+        Failure{"accept refused",
+                json::array({{{"command", "AcceptMarkingCode"},
+                              {"result", 7},
+                              {"description", "Код маркировки не может быть принят"},
+                              {"times", 1}}}),
+                false,
+                "Код маркировки не принят ККТ.\r\nОтвет драйвера ККТ:\r\nКод ошибки 7\r\n'Код маркировки не "
+                "может быть принят'\r\nТовар не добавлен в чек.",
+                false, true},
         Failure{"accept not answered",
                 json::array({{{"command", "AcceptMarkingCode"}, {"action", "close"}, {"times", 1}}}), false,
                 "Драйвер ККТ закрыл соединение, не ответив", true, true}),

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <thread>
 
 namespace orkal::kkt {
 namespace {
@@ -304,6 +305,56 @@ TEST_F(Recording, ARefusedSoldCodeIsSkippedAndTheReceiptIsRecorded) {
     EXPECT_TRUE(outcome.error.isEmpty());
     EXPECT_EQ(Scalar("SELECT LIST(IDENTCODE) FROM MARKCODESOLD"), "0104600439931256BBBBB");
     EXPECT_EQ(Count("DOCUMENTS_DETAIL"), 2);
+}
+
+TEST_F(Recording, TheSoldCodesAreCommittedWithTheReceipt) {
+    // Every commit of the database must find the receipt's codes beside the receipt itself: a
+    // receipt committed without them (a stop before they followed) is refused.
+    Exec("CREATE EXCEPTION E_APART 'the receipt without its codes'");
+    Exec("CREATE TRIGGER T_TOGETHER ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+         "IF (EXISTS (SELECT 1 FROM DOCUMENTS) AND NOT EXISTS (SELECT 1 FROM MARKCODESOLD)) THEN "
+         "EXCEPTION E_APART; END");
+    module->Main().database.Disconnect(); // the database's own triggers are taken at the attachment
+    module->Main().database.Connect();
+    const auto outcome = Record(Receipt({Marked("1", 4, "0104600439931256CCCCC.T112345")}));
+    ASSERT_TRUE(outcome.documentId) << outcome.error.toStdString();
+    EXPECT_EQ(Scalar("SELECT LIST(IDENTCODE) FROM MARKCODESOLD"), "0104600439931256CCCCC");
+    Exec("DROP TRIGGER T_TOGETHER");
+}
+
+TEST_F(Recording, TwoTillsSellingTheSameGoodAtOnceLoseNoSale) {
+    Good(1, "100");
+    Good(2, "50.000", true);
+    constexpr int kReceipts = 25;
+    // The second till: an attachment of its own on the same database.
+    db::ConnectionSet other;
+    other.SetParams(module->Settings().ConnectParams());
+    other.database.Connect();
+    const auto sell = [](db::ConnectionSet& till, int first) {
+        for (int i = 0; i < kReceipts; ++i) {
+            ReceiptToRecord r = Receipt(
+                {Position("1", "штучный", "10.00", "1"), Position("2", "весовой", "10.00", "0.250", "11")});
+            r.printed.fiscalDocNum = QString::number(first + i);
+            db::WriteReceipt(till, DocumentHeaderOf(r), DocumentLinesOf(r),
+                             [&r](const db::GoodStock& good, std::size_t line) {
+                                 return StockMoveOf(good, r.positions[line], 1, 4);
+                             });
+        }
+    };
+    std::exception_ptr failed;
+    std::thread second([&] {
+        try {
+            sell(other, 10000);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    sell(module->Main(), 20000);
+    second.join();
+    ASSERT_FALSE(failed) << "the second till's receipts were all recorded";
+    EXPECT_EQ(Count("DOCUMENTS"), 2 * kReceipts);
+    EXPECT_EQ(Stock(1), "50");
+    EXPECT_EQ(Stock(2), "37.500");
 }
 
 TEST_F(Recording, ABrokenConnectionKeepsTheReceiptAndAReceiptAlreadyInTheBooksIsNotWrittenAgain) {

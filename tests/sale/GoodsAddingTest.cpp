@@ -174,6 +174,21 @@ TEST_F(GoodsAddingTest, PaymentMethodSignDecidesTheAdmission) {
     EXPECT_TRUE(screen.boxes[0].contains("''неизвестный признак способа расчета''"));
 }
 
+TEST_F(GoodsAddingTest, AGoodWithoutAPriceIsRefusedAndAFreePriceStillSellsIt) {
+    Good(30, "Подарочный пакет", "0.00");
+    Good(31, "Пакет без цены", "");
+    Good(32, "Маркированный без цены", "0", 0, "нет", 15);
+    for (const char* code : {"30", "31", "32"}) {
+        screen.boxes.clear();
+        EXPECT_FALSE(adding->AddByCode(code).added) << code;
+        ASSERT_EQ(screen.boxes.size(), 1) << code;
+        EXPECT_EQ(screen.boxes[0], QString("E: ") + GoodsAdding::kNoPrice) << code;
+    }
+    EXPECT_TRUE(Rows().isEmpty()) << "nothing of 0.00 enters the receipt";
+    EXPECT_TRUE(adding->AddFreePrice("5.00").added);
+    EXPECT_THAT(Rows(), ElementsAre("|5.00|1|5.00"));
+}
+
 TEST_F(GoodsAddingTest, BarcodeExactLeadingZerosAndBeginsWith) {
     Good(1, "Сок яблочный", "120.00");
     Barcode(1, "4600000000012");
