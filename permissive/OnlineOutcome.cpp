@@ -48,8 +48,8 @@ OnlineOutcome FromScanDialog(const OnlineCheck& check) {
                        "не запустился поток проверки КМ по API Оператора ИСМ.\r\n\r\n"
                        "Перезапустите программу и продолжите работу.\r\n"
                        "Сообщите о проблеме разработчику программы.");
-    case result::kNoFreeHost:
-        return Dropped("Невозможно выполнить проверку допустимости продажи.\r\nНет свободных CDN-площадок.");
+    case result::kNoFreeHost: // as no answer: the settings decide between refusal and the local module
+        return NoResult("Нет свободных CDN-площадок", true, true);
     case result::kNoToken:
         return Dropped("Не задан токен для запроса КМ по API ЧЗ", false);
     case result::kNoAnswer:
@@ -101,7 +101,7 @@ OnlineOutcome FromEntryLine(const OnlineCheck& check) {
                        "\r\n\r\nПерезапустите программу и продолжите работу.\r\n"
                        "Сообщите о проблеме разработчику программы. ");
     case result::kNoFreeHost:
-        return Dropped("Невозможно выполнить онлайн-проверку КМ.    \r\nНет свободных CDN-площадок.    ");
+        return NoResult("Нет свободных CDN-площадок", true, true);
     case result::kNoToken:
         return Dropped(" Не задан токен для запроса КМ по API ЧЗ     ", false);
     default:

@@ -263,6 +263,10 @@ OnlineCheck PermissiveService::CheckCodeOnline(const QString& escapedCode, const
         return out;
     }
     m_log->Clear();
+    // Hosts blocked long enough ago are free again: a till whose every host was blocked once is not
+    // locked out until it restarts.
+    if (m_currentHost.isEmpty())
+        NextCdnHost({});
     int attempt = 1;
     bool again429 = false, again5xx = false, again5000 = false;
     auto finish = [&](int code) {

@@ -204,3 +204,27 @@ TEST_F(OnlineSequence, NoAnswerInTimeFallsBackByTheSettings) {
         }
     }
 }
+
+TEST_F(OnlineSequence, WithEveryHostBlockedTheLocalModuleDecidesUntilTheBlocksExpire) {
+    Start({});
+    Refresh();
+    while (!service->NextCdnHost(service->CurrentHost()).isEmpty()) {
+    }
+    ASSERT_EQ(db.Rows("SELECT COUNT(*) FROM CDN_AREAS WHERE CDN_BLOCKED = 1"), QStringList{"3"});
+    options.blockSaleByLimitTime = false;
+    service->SetOptions(options);
+
+    sale::ScannedUnit offline = UnitOf(kCode);
+    EXPECT_EQ(Run(CheckPath::ScanDialog, offline), OnlineStep::GoOn) << screen.seen.join("\n").toStdString();
+    EXPECT_TRUE(offline.permissive.contains("&Inst=")) << "the local module allowed it";
+    EXPECT_TRUE(CodeRequests().empty());
+
+    // A quarter of an hour later the hosts are free again and asked first.
+    db.Exec("UPDATE CDN_AREAS SET BLOCKED_TIME = DATEADD(-16 MINUTE TO CAST('NOW' AS TIMESTAMP))");
+    screen.seen.clear();
+    sale::ScannedUnit online = UnitOf(kCode);
+    EXPECT_EQ(Run(CheckPath::ScanDialog, online), OnlineStep::GoOn) << screen.seen.join("\n").toStdString();
+    EXPECT_TRUE(online.permissive.startsWith("UUID=")) << online.permissive.toStdString();
+    EXPECT_FALSE(online.permissive.contains("&Inst="));
+    EXPECT_EQ(CodeRequests().size(), 1u);
+}
