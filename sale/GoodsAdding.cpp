@@ -116,6 +116,17 @@ bool GoodsAdding::Admit(const CatalogueRecord& good, UnitMessage kind, const QSt
             m_screen.ShowError(UnitMessageText(kind, good, code));
             return false;
         }
+        // What refuses a marked good is decided before the register is asked about its code: a
+        // code accepted for a unit that never enters the receipt would stay accepted.
+        if (good.markType != 0 && !IsSellableMarkType(good.markType)) {
+            m_screen.ShowError(kUnknownMarkType);
+            return false;
+        }
+        if (good.markType != 0 && good.markType != kTobacco && good.unit != 0 && good.unit != kKilogram &&
+            good.unit != kLitre) {
+            m_screen.ShowError(kMarkedUnitNotSold);
+            return false;
+        }
         m_current.markType = good.markType;
         break;
     default:
@@ -139,15 +150,20 @@ bool GoodsAdding::AskMarkCode(const CatalogueRecord& good) {
     return m_marked.RequestMarkCode(good, gtin, m_current);
 }
 
-bool GoodsAdding::Complete(const CatalogueRecord& good, bool askMarkCode) {
-    if (m_current.markType != 0 && askMarkCode && !AskMarkCode(good))
+bool GoodsAdding::AskRecipe() {
+    if (m_current.markType != kMedicine)
+        return true;
+    const std::optional<QString> requisite = m_screen.AskRecipe();
+    if (!requisite)
         return false;
-    if (m_current.markType == kMedicine) {
-        const std::optional<QString> requisite = m_screen.AskRecipe();
-        if (!requisite)
-            return false;
-        m_current.industryRequisite = *requisite;
-    }
+    m_current.industryRequisite = *requisite;
+    return true;
+}
+
+bool GoodsAdding::Complete(const CatalogueRecord& good, bool askMarkCode) {
+    // The prescription comes before the code: a cashier who gives it up leaves no code accepted.
+    if (m_current.markType != 0 && askMarkCode && (!AskRecipe() || !AskMarkCode(good)))
+        return false;
     return WritePosition(good);
 }
 
@@ -313,7 +329,7 @@ AddOutcome GoodsAdding::AddByBarcode(const QString& given) {
                 m_current.foundByBarcode = good.barcode;
                 return Complete(good, false);
             }
-            if (!m_marked.TakeScannedCode(good, source, m_current)) {
+            if (!AskRecipe() || !m_marked.TakeScannedCode(good, source, m_current)) {
                 m_screen.RestoreMarkingStatus();
                 return false;
             }
@@ -324,7 +340,8 @@ AddOutcome GoodsAdding::AddByBarcode(const QString& given) {
         };
         const GoodsChoiceCheck check = [this](const CatalogueRecord& good) {
             ResetCurrent();
-            return Admit(good, UnitMessage::List, {}) && (m_current.markType == 0 || AskMarkCode(good));
+            return Admit(good, UnitMessage::List, {}) &&
+                   (m_current.markType == 0 || (AskRecipe() && AskMarkCode(good)));
         };
         const std::optional<CatalogueRecord> chosen =
             m_screen.ChooseGood(GoodsChoiceMode::Barcode, pages, check);

@@ -102,6 +102,8 @@ private:
     bool Admit(const db::CatalogueRecord& good, UnitMessage kind, const QString& code);
     // Admission steps after the found good passed its sign: a marked good's code, the recipe,
     // then the position.
+    // A prescription drug's recipe requisite; true for any other good. False when given up.
+    bool AskRecipe();
     bool Complete(const db::CatalogueRecord& good, bool askMarkCode);
     bool AskMarkCode(const db::CatalogueRecord& good);
     bool WritePosition(const db::CatalogueRecord& good);

@@ -56,7 +56,12 @@ struct RecordingScreen final : AddingScreen {
         ++vatAsked;
         return vatAnswer;
     }
-    std::optional<QString> AskRecipe() override { return QString(); }
+    std::optional<QString> recipe = QString(); // nullopt: the cashier gives the question up
+    int recipesAsked = 0;
+    std::optional<QString> AskRecipe() override {
+        ++recipesAsked;
+        return recipe;
+    }
     bool TryCashierCard(const QString& code) override {
         cards << code;
         return code == cardThatSignsIn;
@@ -187,6 +192,40 @@ TEST_F(GoodsAddingTest, AGoodWithoutAPriceIsRefusedAndAFreePriceStillSellsIt) {
     EXPECT_TRUE(Rows().isEmpty()) << "nothing of 0.00 enters the receipt";
     EXPECT_TRUE(adding->AddFreePrice("5.00").added);
     EXPECT_THAT(Rows(), ElementsAre("|5.00|1|5.00"));
+}
+
+// A marked-code entry that takes every code, counting the codes the register would be asked about.
+struct CountingMarkedEntry final : MarkedGoodEntry {
+    int asked = 0;
+    bool RequestMarkCode(const CatalogueRecord&, const QString&, CurrentGood&) override {
+        return ++asked, true;
+    }
+    bool TakeScannedCode(const CatalogueRecord&, const QString&, CurrentGood&) override {
+        return ++asked, true;
+    }
+};
+
+TEST_F(GoodsAddingTest, AMarkedUnitThatCannotBeSoldIsRefusedBeforeItsCodeIsChecked) {
+    Good(40, "Сыр маркированный в граммах", "100.00", 10, "нет", 13);
+    Good(41, "Лекарство по рецепту", "250.00", 0, "нет", 28);
+    Barcode(41, "4600000000411");
+    CountingMarkedEntry entry;
+    GoodsAdding withCodes(core.receipt, core.state, *catalogue, screen, entry);
+
+    EXPECT_FALSE(withCodes.AddByCode("40").added);
+    EXPECT_EQ(screen.boxes, QStringList{QString("E: ") + GoodsAdding::kMarkedUnitNotSold});
+    EXPECT_EQ(entry.asked, 0) << "a unit in grams is never sold: its code is not checked";
+
+    // The prescription comes first: given up, no code is asked for, on every path.
+    screen.recipe = std::nullopt;
+    EXPECT_FALSE(withCodes.AddByCode("41").added);
+    EXPECT_FALSE(withCodes.AddByBarcode("4600000000411").added);
+    EXPECT_EQ(screen.recipesAsked, 2);
+    EXPECT_EQ(entry.asked, 0);
+    screen.recipe = "рецепт 123";
+    EXPECT_TRUE(withCodes.AddByCode("41").added);
+    EXPECT_EQ(entry.asked, 1);
+    EXPECT_TRUE(Rows().size() == 1) << Rows().join('\n').toStdString();
 }
 
 TEST_F(GoodsAddingTest, BarcodeExactLeadingZerosAndBeginsWith) {
