@@ -7,6 +7,7 @@
 #include "db/uDataModule.h"
 #include "marking/MarkTypes.h"
 #include "platform/AppPaths.h"
+#include "platform/EventLog.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/SingleInstance.h"
@@ -67,7 +68,12 @@ Workstation::StartResult Workstation::Start() {
     env.registerCore = m_register.get();
     // A session a marking check holds is ended before the program goes.
     env.beforeTerminate = [core = m_register.get()] {
-        kkt::EndHeldSession(core->flags, core->link, core->state);
+        try {
+            kkt::EndHeldSession(core->flags, core->link, core->state);
+        } catch (const kkt::DriverLinkError& e) {
+            // Leaving goes on: the driver drops an abandoned session by itself.
+            platform::LogEvent("Сеанс ККТ не закрыт при выходе: " + QString::fromUtf8(e.what()));
+        }
     };
     env.programFolder = platform::ProgramFolder();
     env.markTypeName = [](int code) {

@@ -4,8 +4,11 @@
 #include "marking/MarkTypes.h"
 #include "marking/uCountInputMarkGood.h"
 #include "marking/uQueryFractionalCount.h"
+#include "platform/EventLog.h"
 #include "platform/MessageBoxes.h"
 #include "register/uCodeValidationProcess.h"
+
+#include <QTimer>
 
 namespace orkal::app {
 
@@ -56,6 +59,14 @@ SalesScreenMarking::SalesScreenMarking(sale::SaleCore& core, Environment env, QW
         core.markedUnits, m_env.registerCore,
         [this](int markType, const QString& goodName, const QString& goodId, int unitRows) {
             ChangeMarkedQuantity(markType, goodName, goodId, unitRows);
+        },
+        [this](const QString& why) {
+            // Told once the receipt has been cleared, not in the middle of it.
+            platform::LogEvent("Сеанс ККТ не закрыт: " + why);
+            QTimer::singleShot(0, this, [why] {
+                platform::ShowError("Не удалось закрыть сеанс связи с ККТ:\r\n" + why +
+                                    "\r\nКоды маркировки этого чека ККТ не сохранит.");
+            });
         });
     core.receipt.SetHooks(m_hooks.get());
 }

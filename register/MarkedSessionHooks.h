@@ -16,10 +16,14 @@ public:
     using QuantityDialog =
         std::function<void(int markType, const QString& goodName, const QString& goodId, int unitRows)>;
 
+    // What the driver said when the held session could not be closed.
+    using SessionLost = std::function<void(const QString& why)>;
+
     // `core` may be none (no register on this workplace): then no session is ever held.
-    MarkedSessionHooks(sale::MarkedUnits& units, RegisterCore* core, QuantityDialog changeQuantity)
-        : MarkedUnitsHooks(units), m_units(units), m_core(core), m_changeQuantity(std::move(changeQuantity)) {
-    }
+    MarkedSessionHooks(sale::MarkedUnits& units, RegisterCore* core, QuantityDialog changeQuantity,
+                       SessionLost sessionLost = {})
+        : MarkedUnitsHooks(units), m_units(units), m_core(core), m_changeQuantity(std::move(changeQuantity)),
+          m_sessionLost(std::move(sessionLost)) {}
 
     void PositionRemoved() override {
         if (!m_core || !m_core->flags.sessionHeld.load())
@@ -28,12 +32,12 @@ public:
             if (!unit.serial.isEmpty())
                 return;
         m_units.Clear();
-        EndHeldSession(m_core->flags, m_core->link, m_core->state);
+        EndSession();
     }
     void ReceiptCleared() override {
         MarkedUnitsHooks::ReceiptCleared();
         if (m_core)
-            EndHeldSession(m_core->flags, m_core->link, m_core->state);
+            EndSession();
     }
     void ChangeMarkedQuantity(int markType, const QString& goodName, const QString& goodId,
                               int unitRows) override {
@@ -42,9 +46,21 @@ public:
     }
 
 private:
+    // A driver that is gone must not stop the receipt half cleared: the session counts as ended
+    // (its codes go with it) and the failure is told once.
+    void EndSession() {
+        try {
+            EndHeldSession(m_core->flags, m_core->link, m_core->state);
+        } catch (const DriverLinkError& e) {
+            if (m_sessionLost)
+                m_sessionLost(QString::fromUtf8(e.what()));
+        }
+    }
+
     sale::MarkedUnits& m_units;
     RegisterCore* m_core;
     QuantityDialog m_changeQuantity;
+    SessionLost m_sessionLost;
 };
 
 } // namespace orkal::kkt

@@ -783,5 +783,40 @@ TEST_F(MarkCheckTest, TheReceiptEndsTheSessionThatHeldItsCodes) {
     EXPECT_TRUE(PortIsFree());
 }
 
+// The driver gone while codes are held: clearing the receipt never throws into the screen, the
+// session counts as ended and the failure is told once.
+TEST_F(MarkCheckTest, ADriverGoneWhileCodesAreHeldClearsTheReceiptAndIsToldOnce) {
+    Start();
+    sale::SaleCore sale;
+    QStringList lost;
+    MarkedSessionHooks hooks(sale.markedUnits, core.get(), {}, [&](const QString& why) { lost << why; });
+    sale.receipt.SetHooks(&hooks);
+    ASSERT_TRUE(Check(1).accepted) << Shown();
+    sale::NewPosition p;
+    p.goodId = "101";
+    p.name = "Молоко";
+    p.price = "89.90";
+    p.quantity = "1";
+    p.kind = "P";
+    p.markType = "13";
+    sale.receipt.AddPosition(p);
+    sale::MarkedUnitRow unit;
+    unit.goodId = "101";
+    unit.serial = "5serial1";
+    sale.markedUnits.Append(unit);
+    ASSERT_TRUE(core->flags.sessionHeld);
+
+    sim.Stop();
+    EXPECT_NO_THROW(sale.receipt.ClearReceipt());
+    EXPECT_FALSE(sale.receipt.HasPositions());
+    EXPECT_TRUE(sale.markedUnits.Live().empty());
+    EXPECT_FALSE(core->flags.sessionHeld);
+    EXPECT_TRUE(core->state.sessionKey.isEmpty());
+    EXPECT_EQ(lost.size(), 1) << lost.join("\n").toStdString();
+    EXPECT_NO_THROW(sale.receipt.ClearReceipt());
+    EXPECT_EQ(lost.size(), 1) << "told once";
+    sale.receipt.SetHooks(&sale.markedUnitHooks);
+}
+
 } // namespace
 } // namespace orkal::testing
