@@ -210,9 +210,14 @@ void SalesScreenCheckout::PrintGoodsCheque(qint64 printMarker, GoodsChequeState&
         if (recorded && recorded->number != 0) {
             title = kkt::ChequeTitle(recorded->prefix, "-", recorded->number, recorded->date);
         } else {
-            title = kkt::ChequeTitle(settings.prefix, " - ", settings.number, QDate::currentDate());
-            cheque.prefix = settings.prefix;
-            cheque.number = settings.number;
+            // The number is taken once, as the cheque is first made: a receipt the books get
+            // later, or never, leaves it used, and the next cheque has the next one.
+            if (!cheque.taken) {
+                cheque.number = db::TakeGoodsChequeNumber(main).value_or(settings.number);
+                cheque.prefix = settings.prefix;
+                cheque.taken = true;
+            }
+            title = kkt::ChequeTitle(cheque.prefix, " - ", cheque.number, QDate::currentDate());
         }
         reports::Report& report = *filled.report;
         kkt::SetChequeTexts(report, title, m_view.lblChekItogo->text(), "/ " + m_view.lblUser->text() + " /");

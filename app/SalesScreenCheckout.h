@@ -67,6 +67,7 @@ private:
     struct GoodsChequeState {
         int number = 0;
         QString prefix;
+        bool taken = false; // the number is this receipt's: a second print shows it again
         bool printed = false;
     };
     // "ТОВАРНЫЙ ЧЕК" for the receipt on the screen.

@@ -79,13 +79,22 @@ std::optional<DocumentCheque> ReadDocumentCheque(ConnectionSet& set, int documen
     });
 }
 
+std::optional<int> TakeGoodsChequeNumber(ConnectionSet& main) {
+    return Guarded(main, [&](platform::FbQuery& q) -> std::optional<int> {
+        q.SetSql("UPDATE GOODSCHECK_SETTINGS SET GC_NUMBER = COALESCE(GC_NUMBER, 0) + 1 "
+                 "RETURNING COALESCE(OLD.GC_NUMBER, 0)");
+        q.Open();
+        const std::optional<int> number = q.Eof() ? std::nullopt : std::optional<int>(q.Field(0).AsInt());
+        q.Close();
+        main.database.CommitRetaining();
+        return number;
+    });
+}
+
 void StoreGoodsChequeNumber(ConnectionSet& main, int documentId, int number, const QString& prefix) {
     Guarded(main, [&](platform::FbQuery& q) {
         q.SetSql("UPDATE DOCUMENTS SET DOC_GC_NUMBER = ?, DOC_GC_PREFNUMBER = ? WHERE DOC_ID = ?");
         q.Execute({number, prefix.trimmed(), documentId});
-        q.Close();
-        q.SetSql("UPDATE GOODSCHECK_SETTINGS SET GC_NUMBER = COALESCE(GC_NUMBER, 0) + 1");
-        q.Execute();
         main.database.CommitRetaining();
         return 0;
     });

@@ -45,8 +45,12 @@ struct DocumentCheque {
 };
 std::optional<DocumentCheque> ReadDocumentCheque(ConnectionSet& set, int documentId);
 
-// Gives the receipt its goods cheque number and, when the settings have a row, moves their running
-// number on by one.
+// Takes the running number for a cheque being printed and moves it on by one, committed at once,
+// so no other cheque (of this till or another) ever gets it again. Nothing when the settings have
+// no row.
+std::optional<int> TakeGoodsChequeNumber(ConnectionSet& main);
+
+// Gives the receipt the goods cheque number it was printed with.
 void StoreGoodsChequeNumber(ConnectionSet& main, int documentId, int number, const QString& prefix);
 
 } // namespace orkal::db

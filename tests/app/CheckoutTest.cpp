@@ -417,6 +417,73 @@ TEST_F(Checkout, TheSummaryWindowPrintsAGoodsChequeAndTheRecordedReceiptKeepsIts
     EXPECT_TRUE(s.View().btnCheckDiscount->isEnabled());
 }
 
+TEST_F(Checkout, AReceiptPaidOnTheScreenMovesTheStockOfItsGoods) {
+    auto& s = ReadyScreen();
+    Exec(
+        "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_W, GOOD_COUNT, GOOD_EDIZM_FFD, GOOD_ISGOOD, GOOD_PRICE) "
+        "VALUES (1, 'Хлеб белый', 'нет', '10', 0, 1, '45.50')");
+    Exec(
+        "INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_W, GOOD_COUNT, GOOD_EDIZM_FFD, GOOD_ISGOOD, GOOD_PRICE) "
+        "VALUES (2, 'Картофель', 'да', '5.000', 11, 1, '39.90')");
+    core.receipt.AddPosition(Row("1", "Хлеб белый", "45.50", "2"));
+    core.receipt.AddPosition(Row("2", "Картофель", "39.90", "1.250", "11"));
+    core.receipt.RecalculateReceipt();
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    ExpectSummary();
+    s.View().btnCloseCheck->click();
+    ASSERT_TRUE(door.Boxes().empty()) << door.Boxes()[0].text.toStdString();
+    EXPECT_EQ(Scalar("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = 1"), "8");
+    EXPECT_EQ(Scalar("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = 2"), "3.750");
+}
+
+TEST_F(Checkout, AGoodsChequeNumberIsTakenOnceEvenWhenTheBooksGetTheReceiptLater) {
+    auto& s = ReadyScreen();
+    Exec("DELETE FROM GOODSCHECK_SETTINGS");
+    Exec("INSERT INTO GOODSCHECK_SETTINGS (HEAD_ROW1, HEAD_ROW2, HEAD_ROW3, HEAD_ADDRESS, GC_NUMBERPREF, "
+         "GC_NUMBER) VALUES ('ООО «Ромашка»', '', '', '', 'А', 41)");
+    Exec("CREATE EXCEPTION E_CLOSED 'the books are closed'");
+    Exec("CREATE TRIGGER T_CLOSED FOR DOCUMENTS BEFORE INSERT AS BEGIN EXCEPTION E_CLOSED; END");
+
+    // The register prints, the books refuse: the cheque printed in the summary window takes 41.
+    const QString first = tmp.File("first-cheque.pdf");
+    core.receipt.AddPosition(Row("1", "Хлеб белый", "45.50", "1"));
+    core.receipt.RecalculateReceipt();
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    door.ExpectMessage(MessageButton::Ok); // the books' refusal, told once
+    door.ExpectDialog([&](QDialog& d) {
+        auto& info = dynamic_cast<kkt::TfmCheckInfo&>(d);
+        EXPECT_TRUE(orkal::testing::PollUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return !door.Boxes().empty() && !info.Printing() && info.btnGoodsCheck->isEnabled();
+            },
+            std::chrono::seconds(20)));
+        door.ExpectPrintPreview(ScriptedResponder::RenderToPdf(first));
+        info.btnGoodsCheck->click();
+        QTest::keyClick(&info, Qt::Key_Escape);
+        return info.result();
+    });
+    s.View().btnCloseCheck->click();
+    EXPECT_TRUE(orkal::testing::PdfText(first).simplified().contains("Товарный чек № А - 41"));
+    Exec("DROP TRIGGER T_CLOSED");
+
+    // The next receipt's cheque has the next number, and the waiting receipt is in the books.
+    const QString second = tmp.File("second-cheque.pdf");
+    core.receipt.AddPosition(Row("2", "Молоко", "89.90", "1"));
+    core.receipt.RecalculateReceipt();
+    ExpectPayment([](kkt::TfmPayCheck&) {});
+    ExpectSummary([&](kkt::TfmCheckInfo& info) {
+        door.ExpectPrintPreview(ScriptedResponder::RenderToPdf(second));
+        info.btnGoodsCheck->click();
+    });
+    s.View().btnCloseCheck->click();
+    const QString text = orkal::testing::PdfText(second).simplified();
+    EXPECT_TRUE(text.contains("Товарный чек № А - 42")) << text.toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DOCUMENTS"), "2");
+    EXPECT_EQ(Scalar("SELECT LIST(DOC_GC_NUMBER) FROM DOCUMENTS WHERE DOC_GC_NUMBER IS NOT NULL"), "42");
+    EXPECT_EQ(Scalar("SELECT GC_NUMBER FROM GOODSCHECK_SETTINGS"), "43");
+}
+
 // Receipts with discounts, paid in cash, by card and mixed: what the register journals equals
 // what the screen showed, to the kopeck.
 TEST_F(Checkout, TwentyReceiptsJournalTheScreensTotalsToTheKopeck) {

@@ -204,8 +204,13 @@ TEST(HttpClient, TlsTrustsTheSystemStoreAndAnAddedAuthorityOnly) {
     get.url = QString("https://127.0.0.1:%1/echo").arg(server.Port());
     get.headers = {{"X-API-KEY", "t"}};
 
+    // Refused for its certificate, not for a port that never answered.
+    const auto refusedForItsCertificate = [](const net::HttpResponse& r) {
+        return !r.Answered() && r.error.contains("certificate", Qt::CaseInsensitive);
+    };
     const auto untrusted = HttpClient().Send(get);
-    EXPECT_FALSE(untrusted.Answered()) << "a certificate no trusted authority signed is refused";
+    EXPECT_TRUE(refusedForItsCertificate(untrusted))
+        << "a certificate no trusted authority signed is refused: " << untrusted.error.toStdString();
 
     HttpClient client(net::TlsTrust{authority.ca});
     const auto trusted = client.Send(get);
@@ -214,7 +219,8 @@ TEST(HttpClient, TlsTrustsTheSystemStoreAndAnAddedAuthorityOnly) {
 
     // The name is verified too: the certificate is for 127.0.0.1, not for localhost.
     get.url = QString("https://localhost:%1/echo").arg(server.Port());
-    EXPECT_FALSE(client.Send(get).Answered());
+    const auto otherName = client.Send(get);
+    EXPECT_TRUE(refusedForItsCertificate(otherName)) << otherName.error.toStdString();
 }
 
 } // namespace

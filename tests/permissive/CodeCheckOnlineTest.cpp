@@ -37,7 +37,7 @@ QString LogText(net::HttpExchangeLog& log) {
     return lines.join('\n');
 }
 
-const net::CheckedUnit kMilk{5, 0, "89.90"};
+const net::CheckedUnit kShoes{5, 0, "89.90"}; // mark type 5: shoes
 
 } // namespace
 
@@ -52,7 +52,7 @@ TEST_F(CodeCheckOnline, TheRefreshedListIsUsedAtOnceAndTheFastestHostAnswers) {
         db.Rows("SELECT CDN_NAME, CDN_DELAY FROM CDN_AREAS ORDER BY CDN_DELAY_EX"),
         (QStringList{options.host + "/cdn02|20", options.host + "/cdn03|30", options.host + "/cdn01|40"}));
 
-    const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kMilk);
+    const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kShoes);
     EXPECT_EQ(check.result, 0);
     EXPECT_TRUE(check.verdict.requisite.startsWith("UUID=")) << check.verdict.requisite.toStdString();
     EXPECT_EQ(check.verdict.requisite, "UUID=" + check.verdict.reqId + "&Time=" + check.verdict.reqTimestamp);
@@ -101,15 +101,15 @@ TEST_F(CodeCheckOnline, EachRuleOfTheVerdictRefusesWithItsText) {
         int verdict;
         QString refusal;
     } const cases[] = {
-        {"04600000000011", kMilk, 1, "КМ не найден в БД ГИС МТ."},
-        {"04600000000028", kMilk, 3, "КМ эмитирован, но нет информации о его нанесении."},
-        {"04600000000035", kMilk, 4, "Не пройдена криптографическая проверка КМ."},
-        {"04600000000042", kMilk, 5, "Код идентификации выведен из оборота."},
-        {"04600000000059", kMilk, 6, "Продажа заблокирована по решению ОГВ: \"FNS\""},
-        {"04600000000066", kMilk, 7, "Отсутствует информация о вводе КМ в оборот."},
+        {"04600000000011", kShoes, 1, "КМ не найден в БД ГИС МТ."},
+        {"04600000000028", kShoes, 3, "КМ эмитирован, но нет информации о его нанесении."},
+        {"04600000000035", kShoes, 4, "Не пройдена криптографическая проверка КМ."},
+        {"04600000000042", kShoes, 5, "Код идентификации выведен из оборота."},
+        {"04600000000059", kShoes, 6, "Продажа заблокирована по решению ОГВ: \"FNS\""},
+        {"04600000000066", kShoes, 7, "Отсутствует информация о вводе КМ в оборот."},
         {"04600000000066", {4, 1, "150.00"}, 7, "Отсутствует информация о вводе КМ в оборот."},
         {"04600000000073", {4, 1, "150.00"}, 0, ""}, // tobacco in the grey zone
-        {"04600000000073", kMilk, 7, "Отсутствует информация о вводе КМ в оборот."},
+        {"04600000000073", kShoes, 7, "Отсутствует информация о вводе КМ в оборот."},
         {"04600000000080",
          {4, 10, "1000.00"},
          9,
@@ -121,8 +121,8 @@ TEST_F(CodeCheckOnline, EachRuleOfTheVerdictRefusesWithItsText) {
          "Недопустимая цена продажи.\r\nЦена товара меньше допустимой минимальной цены."},
         {"04600000000103", {16, 0, "500.00"}, 0, ""},
         {"04600000000110", {13, 0, "50.00"}, 10, "Истек срок годности товара."},
-        {"04600000000110", kMilk, 0, ""}, // dairy is not among the goods with a checked shelf life
-        {"04600000000097", kMilk, 0, ""},
+        {"04600000000110", kShoes, 0, ""}, // shoes have no checked shelf life
+        {"04600000000097", kShoes, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.gtin) + " as type " + std::to_string(c.unit.markType));
@@ -137,7 +137,7 @@ TEST_F(CodeCheckOnline, TwoTooManyRequestsSwitchToTheNextHostAndBlockTheFirst) {
     Start(WithFaults({{{"endpoint", "codes/check"}, {"host", "/cdn02"}, {"status", 429}}}));
     Refresh();
     ASSERT_EQ(service->CurrentHost(), options.host + "/cdn02");
-    const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kMilk);
+    const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kShoes);
     EXPECT_EQ(check.result, 0);
     std::vector<std::string> hosts;
     for (const json& r : CodeRequests())
@@ -151,7 +151,7 @@ TEST_F(CodeCheckOnline, TwoTooManyRequestsSwitchToTheNextHostAndBlockTheFirst) {
     // Every host refusing: all are blocked and the check ends without a free host.
     EXPECT_EQ(service->NextCdnHost(service->CurrentHost()), options.host + "/cdn01");
     EXPECT_EQ(service->NextCdnHost(service->CurrentHost()), "");
-    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kMilk).result, result::kNoFreeHost);
+    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kShoes).result, result::kNoFreeHost);
 }
 
 TEST_F(CodeCheckOnline, ServerErrorsRetryOnceThenSwitchUnlessTheServerSaysItIsBusy) {
@@ -180,7 +180,7 @@ TEST_F(CodeCheckOnline, ServerErrorsRetryOnceThenSwitchUnlessTheServerSaysItIsBu
         db.Exec("DELETE FROM CDN_UPDATE");
         Start(WithFaults({c.fault}));
         Refresh();
-        EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kMilk).result, c.result);
+        EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kShoes).result, c.result);
         std::vector<std::string> hosts;
         for (const json& r : CodeRequests())
             hosts.push_back(HostOf(r));
@@ -207,7 +207,7 @@ TEST_F(CodeCheckOnline, AnswersThatEndTheCheck) {
         db.Exec("DELETE FROM CDN_UPDATE");
         Start(WithFaults({{{"endpoint", "codes/check"}, {"status", c.status}, {"body", c.body}}}));
         Refresh();
-        const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kMilk);
+        const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kShoes);
         EXPECT_EQ(check.result, c.result);
         EXPECT_EQ(check.answer.status, c.status);
         EXPECT_EQ(CodeRequests().size(), 1u) << "no retry";
@@ -227,7 +227,7 @@ TEST_F(CodeCheckOnline, ARejectedTokenIsUnauthorisedAndAnEmptyOneSendsNothing) {
     ASSERT_FALSE(service->CurrentHost().isEmpty());
     options.token = "wrong-token";
     service->SetOptions(options);
-    const OnlineCheck refused = service->CheckCodeOnline(CodeOf("04600000000097"), kMilk);
+    const OnlineCheck refused = service->CheckCodeOnline(CodeOf("04600000000097"), kShoes);
     EXPECT_EQ(refused.result, result::kUnauthorised);
     EXPECT_TRUE(LogText(service->Log()).contains("  Ошибка авторизации"));
     ASSERT_EQ(CodeRequests().size(), 1u);
@@ -235,7 +235,7 @@ TEST_F(CodeCheckOnline, ARejectedTokenIsUnauthorisedAndAnEmptyOneSendsNothing) {
 
     options.token = "   ";
     service->SetOptions(options);
-    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kMilk).result, result::kNoToken);
+    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kShoes).result, result::kNoToken);
     EXPECT_EQ(CodeRequests().size(), 1u) << "an empty token never sends a request";
 }
 
@@ -245,7 +245,7 @@ TEST_F(CodeCheckOnline, TheBudgetCoversEveryAttemptAndASlowAnswerIsAbandoned) {
     Refresh();
     QElapsedTimer timer;
     timer.start();
-    const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kMilk);
+    const OnlineCheck check = service->CheckCodeOnline(CodeOf("04600000000097"), kShoes);
     EXPECT_EQ(check.result, result::kTimedOut);
     EXPECT_GE(timer.elapsed(), 1500);
     EXPECT_LT(timer.elapsed(), 3000) << "the budget is not restarted per attempt";
@@ -261,10 +261,10 @@ TEST_F(CodeCheckOnline, TheBudgetCoversEveryAttemptAndASlowAnswerIsAbandoned) {
     db.Exec("DELETE FROM CDN_UPDATE");
     Refresh();
     timer.restart();
-    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kMilk).result, result::kTimedOut);
+    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kShoes).result, result::kTimedOut);
     EXPECT_LT(timer.elapsed(), 2500);
     EXPECT_TRUE(service->ApiBusy());
-    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kMilk).result, 0);
+    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kShoes).result, 0);
 }
 
 TEST_F(CodeCheckOnline, OddAnswersAreReadWithoutHarm) {
@@ -283,12 +283,13 @@ TEST_F(CodeCheckOnline, OddAnswersAreReadWithoutHarm) {
          {{"endpoint", "codes/check"}, {"gtin", "04600000000028"}, {"status", 200}, {"body", "{not json"}},
          {{"endpoint", "codes/check"}, {"gtin", "04600000000035"}, {"action", "close"}}}));
     Refresh();
-    const OnlineCheck large = service->CheckCodeOnline(CodeOf("04600000000097"), kMilk);
+    const OnlineCheck large = service->CheckCodeOnline(CodeOf("04600000000097"), kShoes);
     EXPECT_EQ(large.result, 0) << "a 5 MB answer is read whole";
     EXPECT_EQ(large.verdict.requisite, "UUID=r-1&Time=1");
-    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000011"), kMilk).result, 1) << "no fields: not found";
-    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000028"), kMilk).result, 1) << "unreadable: not found";
-    const OnlineCheck dropped = service->CheckCodeOnline(CodeOf("04600000000035"), kMilk);
+    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000011"), kShoes).result, 1) << "no fields: not found";
+    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000028"), kShoes).result, 1)
+        << "unreadable: not found";
+    const OnlineCheck dropped = service->CheckCodeOnline(CodeOf("04600000000035"), kShoes);
     EXPECT_EQ(dropped.result, result::kNoAnswer) << "a dropped connection gives no result";
     EXPECT_TRUE(LogText(service->Log()).contains("  Ошибка при выполнении запроса"))
         << LogText(service->Log()).toStdString();
@@ -353,7 +354,7 @@ TEST_F(CodeCheckOnline, AWrongCertificateIsRefusedWithAClearMessage) {
         {options.host + "/cdn01"});
     Refresh();
     ASSERT_EQ(service->CurrentHost(), options.host + "/cdn01");
-    const OnlineCheck untrusted = service->CheckCodeOnline(CodeOf("04600000000097"), kMilk);
+    const OnlineCheck untrusted = service->CheckCodeOnline(CodeOf("04600000000097"), kShoes);
     EXPECT_EQ(untrusted.result, result::kNoAnswer);
     EXPECT_TRUE(untrusted.answer.detail.contains("certificate", Qt::CaseInsensitive))
         << untrusted.answer.detail.toStdString();
@@ -365,5 +366,5 @@ TEST_F(CodeCheckOnline, AWrongCertificateIsRefusedWithAClearMessage) {
     Start({}, {"--cert", cert, "--key", key}, net::TlsTrust{QString::fromStdString(cert)}, "https");
     Refresh();
     EXPECT_EQ(service->LastRefresh().code, 0) << service->LastRefresh().text.toStdString();
-    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kMilk).result, 0);
+    EXPECT_EQ(service->CheckCodeOnline(CodeOf("04600000000097"), kShoes).result, 0);
 }

@@ -44,9 +44,10 @@ sale::ScannedUnit UnitOf(const QString& code) {
     return unit;
 }
 
-db::CatalogueRecord Milk() {
+// A pair of shoes: mark type 5, checked offline in these tests.
+db::CatalogueRecord Shoes() {
     db::CatalogueRecord good;
-    good.name = "Молоко";
+    good.name = "Туфли";
     good.markType = 5;
     good.price = "89.90";
     return good;
@@ -57,7 +58,7 @@ db::CatalogueRecord Milk() {
 class OnlineSequence : public PermissiveFixture {
 protected:
     OnlineStep Run(CheckPath path, sale::ScannedUnit& unit, marking::MarkTypeSet offline = {5}) {
-        return permissive::RunOnlineCheck(*service, path, Milk(), unit, offline, screen.Screen());
+        return permissive::RunOnlineCheck(*service, path, Shoes(), unit, offline, screen.Screen());
     }
     SeenScreen screen;
 };
