@@ -729,6 +729,24 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A milk position with the unit of the checked code `serial`, as the scan dialog adds it.
+void AddMilkUnit(sale::SaleCore& sale, const char* goodId, int serial) {
+    sale::NewPosition p;
+    p.goodId = goodId;
+    p.name = "Молоко";
+    p.price = "89.90";
+    p.quantity = "1";
+    p.kind = "P";
+    p.markType = "13";
+    sale.receipt.AddPosition(p);
+    sale::MarkedUnitRow unit;
+    unit.goodId = goodId;
+    unit.gtin = "04610053149777";
+    unit.serial = QString("5serial%1").arg(serial);
+    unit.markCode = QString::fromStdString(CodeText(serial));
+    sale.markedUnits.Append(unit);
+}
+
 // The receipt's hooks: the session holding its codes outlives a position while units with serials
 // remain, and ends with the last of them or with the receipt; the next receipt checks anew.
 TEST_F(MarkCheckTest, TheReceiptEndsTheSessionThatHeldItsCodes) {
@@ -738,20 +756,7 @@ TEST_F(MarkCheckTest, TheReceiptEndsTheSessionThatHeldItsCodes) {
     sale.receipt.SetHooks(&hooks);
     auto sell = [&](int serial, const char* goodId) {
         ASSERT_TRUE(Check(serial).accepted) << Shown();
-        sale::NewPosition p;
-        p.goodId = goodId;
-        p.name = "Молоко";
-        p.price = "89.90";
-        p.quantity = "1";
-        p.kind = "P";
-        p.markType = "13";
-        sale.receipt.AddPosition(p);
-        sale::MarkedUnitRow unit;
-        unit.goodId = goodId;
-        unit.gtin = "04610053149777";
-        unit.serial = QString("5serial%1").arg(serial);
-        unit.markCode = QString::fromStdString(CodeText(serial));
-        sale.markedUnits.Append(unit);
+        AddMilkUnit(sale, goodId, serial);
     };
     sell(1, "101");
     sell(2, "102");
@@ -792,18 +797,7 @@ TEST_F(MarkCheckTest, ADriverGoneWhileCodesAreHeldClearsTheReceiptAndIsToldOnce)
     MarkedSessionHooks hooks(sale.markedUnits, core.get(), {}, [&](const QString& why) { lost << why; });
     sale.receipt.SetHooks(&hooks);
     ASSERT_TRUE(Check(1).accepted) << Shown();
-    sale::NewPosition p;
-    p.goodId = "101";
-    p.name = "Молоко";
-    p.price = "89.90";
-    p.quantity = "1";
-    p.kind = "P";
-    p.markType = "13";
-    sale.receipt.AddPosition(p);
-    sale::MarkedUnitRow unit;
-    unit.goodId = "101";
-    unit.serial = "5serial1";
-    sale.markedUnits.Append(unit);
+    AddMilkUnit(sale, "101", 1);
     ASSERT_TRUE(core->flags.sessionHeld);
 
     sim.Stop();
