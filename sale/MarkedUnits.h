@@ -71,6 +71,13 @@ public:
         return m_units.SummaryOf(goodId);
     }
     bool HasUnitWithSerial(const QString& goodId) const override { return m_units.HasUnitWithSerial(goodId); }
+    std::vector<QString> MeasuredQuantities(const QString& goodId) const override {
+        std::vector<QString> quantities;
+        for (const MarkedUnitRow& unit : m_units.Live())
+            if (unit.goodId.trimmed() == goodId && (unit.unit == "11" || unit.unit == "41"))
+                quantities.push_back(unit.measured);
+        return quantities;
+    }
 
 private:
     MarkedUnits& m_units;

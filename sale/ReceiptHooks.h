@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace orkal::sale {
 
@@ -25,6 +26,11 @@ public:
     // The receipt holds no marked position: whatever units are still listed go.
     virtual void ForgetMarkedUnits() {}
     virtual MarkedUnitsSummary MarkedUnitsOf(const QString& goodId) const {
+        (void)goodId;
+        return {};
+    }
+    // The weights or volumes of the good's live units sold by measure, in the order they came.
+    virtual std::vector<QString> MeasuredQuantities(const QString& goodId) const {
         (void)goodId;
         return {};
     }

@@ -326,11 +326,32 @@ int ReceiptModel::RecalculateReceipt() {
     // Once, however many discounts were dropped.
     if (refused)
         Notify(NoticeKind::Warning, {}, kRefusedDiscount);
+    SumMeasuredUnitsAsTheRegisterDoes();
     NumberPositions();
     SetTotals();
     m_listener->CellsChanged(1, rows - 1);
     ApplyGridLayout();
     return refused ? kRefused : 0;
+}
+
+void ReceiptModel::SumMeasuredUnitsAsTheRegisterDoes() {
+    for (int r = 1; r < RowCount(); ++r) {
+        if (!IsActive(r) || UnitsOrZero(Side(r, kSlotMarkType)) == 0)
+            continue;
+        // The fiscal receipt sends one position per weighed unit at the row's price, and the
+        // register rounds each: the row's sum is the sum of those, to the kopeck.
+        const std::vector<QString> parts = m_hooks->MeasuredQuantities(m_grid[size_t(r)][kColId].trimmed());
+        if (parts.size() < 2)
+            continue;
+        const Units price = UnitsOrZero(m_grid[size_t(r)][kColPrice]);
+        Wide sum = 0;
+        for (const QString& part : parts)
+            sum += shared::RoundedProductCents(price, UnitsOrZero(part));
+        GridRow& row = m_grid[size_t(r)];
+        row[kColSum] = FormatCents(sum);
+        if (!row[kColDiscount].trimmed().isEmpty())
+            row[kColDiscount] = FormatCents(FullSumCents(r) - sum);
+    }
 }
 
 void ReceiptModel::SetTotals() {

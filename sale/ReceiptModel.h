@@ -193,6 +193,8 @@ private:
     void WriteLine(int row, shared::Wide priceCents, shared::Wide sumCents, const QString& discount);
     void WriteUndiscounted(int row, shared::Units base, shared::Units quantity);
     void RewriteQuantity(int row, shared::Units quantity);
+    // A marked row of several weighed or measured units sums them one by one, as the register will.
+    void SumMeasuredUnitsAsTheRegisterDoes();
     void SetTotals();
     // Σ of a money column over the active rows, an unreadable cell counting as 0.
     shared::Wide ColumnTotalCents(int column) const;

@@ -3,6 +3,7 @@
 #include "sale/MarkedUnits.h"
 
 #include "sale/SaleCore.h"
+#include "shared/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -95,3 +96,46 @@ TEST(MarkedUnits, TheReceiptReleasesTheUnitsOfARemovedPositionAndOfAClearedRecei
 
 } // namespace
 } // namespace orkal::sale
+
+// The fiscal receipt sends each weighed unit at the row's price and the register rounds each: the
+// row's sum, and so the total paid and recorded, is the sum of those roundings.
+TEST(MarkedUnits, AWeighedRowSumsItsUnitsAsTheRegisterRoundsThem) {
+    struct Case {
+        const char* price;
+        std::vector<const char*> weights;
+        const char* sum;
+    } const cases[] = {
+        {"10.01", {"0.333", "0.333"}, "6.66"},          // one sum would be 6.67
+        {"10.01", {"0.333", "0.333", "0.333"}, "9.99"}, // 10.00 as one
+        {"99.99", {"0.125", "0.250"}, "37.50"},         // 12.50 + 25.00: the same either way
+        {"10.01", {"0.333"}, "3.33"},                   // one unit: nothing to differ
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        orkal::sale::SaleCore core;
+        orkal::sale::NewPosition p;
+        p.goodId = "7";
+        p.kind = "W";
+        p.name = "Сыр маркированный";
+        p.price = c.price;
+        p.markType = "13";
+        p.unit = "11";
+        orkal::shared::Units total = 0;
+        for (const char* w : c.weights)
+            total += orkal::shared::UnitsOrZero(QString::fromLatin1(w));
+        p.quantity = orkal::shared::FormatFixed(total, 3);
+        core.receipt.AddPosition(p);
+        int serial = 0;
+        for (const char* w : c.weights) {
+            orkal::sale::MarkedUnitRow unit;
+            unit.goodId = "7";
+            unit.serial = QString("serial%1").arg(++serial);
+            unit.unit = "11";
+            unit.measured = w;
+            core.markedUnits.Append(unit);
+        }
+        core.receipt.RecalculateReceipt();
+        EXPECT_EQ(core.receipt.Cell(1, orkal::sale::kColSum), c.sum);
+        EXPECT_EQ(core.receipt.ReceiptTotal(), c.sum);
+    }
+}
