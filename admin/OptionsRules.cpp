@@ -2,9 +2,11 @@
 
 #include "db/CodeTables.h"
 #include "db/OptionNames.h"
+#include "db/StoredText.h"
 #include "marking/MarkTypes.h"
 #include "net/ApiHostRule.h"
-#include "platform/CodePage1251.h"
+#include "platform/SerialPorts.h"
+#include "sale/OperationCodes.h"
 
 #include <QRegularExpression>
 
@@ -19,8 +21,6 @@ namespace {
 const OptionChoice kTaxSystems[] = {
     {"УСН(доход)", 2}, {"УСН(доход-расход)", 4}, {"Патент", 32}, {"ОСН(общая)", 1}, {"ЕСХН", 16}, {"", 0},
 };
-const OptionChoice kOperations[] = {
-    {"Приход", 1}, {"Возврат прихода", 2}, {"Расход", 3}, {"Возврат расхода", 4}};
 const OptionChoice kPayTypes[] = {
     {"", kNoPayType}, {"наличными", 0}, {"безналичными", 1}, {"предоплатой", 2}};
 const OptionChoice kTimeZones[] = {
@@ -64,12 +64,6 @@ QString OrOffered(const QString& stored, const char* name) {
     return stored.isEmpty() ? db::OptionOfferedValue(name) : stored;
 }
 
-// A setting the store can hold: at most `width` characters of code page 1251.
-bool Storable(const QString& value, int width) {
-    const auto bytes = platform::ToCp1251(value);
-    return bytes && bytes->size() <= width;
-}
-
 // The captions of the fields a setting comes from, for the too-long message.
 struct FieldOfSetting {
     const char* option;
@@ -89,22 +83,23 @@ const FieldOfSetting kFields[] = {
     {option::kScalePort, "Порт весов", "cmbScalePort"},
 };
 
+const FieldOfSetting* FieldOf(const QString& option) {
+    for (const FieldOfSetting& field : kFields)
+        if (option == QLatin1String(field.option))
+            return &field;
+    return nullptr;
+}
+
 } // namespace
 
 std::span<const OptionChoice> TaxSystemChoices() {
     return kTaxSystems;
-}
-std::span<const OptionChoice> OperationChoices() {
-    return kOperations;
 }
 std::span<const OptionChoice> PayTypeChoices() {
     return kPayTypes;
 }
 std::span<const OptionChoice> TimeZoneChoices() {
     return kTimeZones;
-}
-QStringList RegisterBaudRates() {
-    return {"4800", "9600", "19200", "38400", "57600", "115200"};
 }
 
 std::vector<NamedCode> PermissiveTypeSource() {
@@ -125,12 +120,14 @@ OptionsForm LoadOptionsForm(const std::function<QString(const char* name)>& getO
     auto get = [&](const char* name) { return getOption(name).trimmed(); };
     OptionsForm f;
     f.taxSystem = ChosenNumber(kTaxSystems, get(option::kTaxSystem));
-    f.operation = ChosenNumber(kOperations, get(option::kOperDefault));
+    bool ok = false;
+    const int operation = get(option::kOperDefault).toInt(&ok);
+    f.operation =
+        ok && !sale::OperationTypeName(operation).isEmpty() ? std::optional<int>(operation) : std::nullopt;
     f.payType = ChosenNumber(kPayTypes, get(option::kPayTypeDefault));
     f.timeZone = ChosenNumber(kTimeZones, get(option::kTimeZone));
     f.usnWithNds = get(option::kUSNWithNDS).toInt() != 0;
     f.writeLog = get(option::kWriteLog) == "1";
-    bool ok = false;
     const int discount = get(option::kMaxDiscount).toInt(&ok);
     f.maxDiscount = ok && discount >= 1 && discount <= 99 ? QString::number(discount) : QString();
     f.email = get(option::kEmail);
@@ -155,16 +152,16 @@ OptionsForm LoadOptionsForm(const std::function<QString(const char* name)>& getO
 }
 
 std::optional<OptionsRefusal> CheckOptionsForm(const OptionsForm& f, int valueWidth) {
-    if (f.apiCheck && f.permissiveTypes.empty())
-        return OptionsRefusal{kNoTypes, "lbChosenMarkTypeRRs"};
-    if (f.apiCheck && f.token.trimmed().isEmpty())
-        return OptionsRefusal{kNoToken, "edTokenAPI"};
-    if (f.apiCheck && f.host.trimmed().isEmpty())
-        return OptionsRefusal{kNoHost, "edHost"};
     bool ok = false;
     // The mode's own fields are checked while they can be edited, that is while the mode is on:
     // a refusal must point at a field the administrator can put right.
     if (f.apiCheck) {
+        if (f.permissiveTypes.empty())
+            return OptionsRefusal{kNoTypes, "lbChosenMarkTypeRRs"};
+        if (f.token.trimmed().isEmpty())
+            return OptionsRefusal{kNoToken, "edTokenAPI"};
+        if (f.host.trimmed().isEmpty())
+            return OptionsRefusal{kNoHost, "edHost"};
         const int timeout = f.timeout.trimmed().toInt(&ok);
         if (!ok)
             return OptionsRefusal{kBadTimeout, "edTimeout"};
@@ -184,20 +181,15 @@ std::optional<OptionsRefusal> CheckOptionsForm(const OptionsForm& f, int valueWi
         if (!ok || percent < 1 || percent > 99 || discount.startsWith('+'))
             return OptionsRefusal{kBadDiscount, "meMaxDisc"};
     }
-    static const QRegularExpression portName(QStringLiteral("^[A-Za-z0-9_./-]*$"));
-    if (!portName.match(f.port.trimmed()).hasMatch())
+    if (!platform::IsPortNameText(f.port.trimmed()))
         return OptionsRefusal{kBadPort, "ComboBox3"};
+    // Every value must fit the store, by the rule all of the program's stored texts keep.
     for (const db::OptionWrite& w : SettingsToSave(f).options) {
-        if (Storable(w.value, valueWidth))
-            continue;
-        for (const FieldOfSetting& field : kFields)
-            if (QString::fromLatin1(field.option) == w.name)
-                return OptionsRefusal{QString("Поле '%1': не более %2 символов, только буквы, цифры и "
-                                              "обычные знаки.     ")
-                                          .arg(QString::fromUtf8(field.caption))
-                                          .arg(valueWidth),
-                                      field.control};
-        return OptionsRefusal{"Значение настройки " + w.name + " не может быть сохранено.     ", ""};
+        const FieldOfSetting* field = FieldOf(w.name);
+        const QString problem =
+            db::StoredTextProblem(field ? QString::fromUtf8(field->caption) : w.name, w.value, valueWidth);
+        if (!problem.isEmpty())
+            return OptionsRefusal{problem, field ? field->control : ""};
     }
     return std::nullopt;
 }
@@ -206,16 +198,16 @@ db::SettingsSave SettingsToSave(const OptionsForm& f) {
     db::SettingsSave save;
     auto put = [&save](const char* name, const QString& value) { save.options.push_back({name, value}); };
     auto flag = [](bool on) { return QString(on ? "1" : "0"); };
-    const int tax = f.taxSystem.value_or(0);
-    put(option::kTaxSystem,
-        tax == 1 || tax == 2 || tax == 4 || tax == 16 || tax == 32 ? QString::number(tax) : "");
+    // A chosen item's number; the empty items stand for none.
+    const auto number = [](std::optional<int> chosen, int none) {
+        return chosen && *chosen != none ? QString::number(*chosen) : QString();
+    };
+    put(option::kTaxSystem, number(f.taxSystem, 0));
     put(option::kUSNWithNDS, flag(f.usnWithNds));
     put(option::kOperDefault, QString::number(f.operation.value_or(1)));
-    const int payType = f.payType.value_or(kNoPayType);
-    put(option::kPayTypeDefault, payType >= 0 && payType <= 2 ? QString::number(payType) : "");
+    put(option::kPayTypeDefault, number(f.payType, kNoPayType));
     put(option::kMaxDiscount, f.maxDiscount.trimmed());
-    const int zone = f.timeZone.value_or(0);
-    put(option::kTimeZone, zone >= 1 && zone <= 11 ? QString::number(zone) : "");
+    put(option::kTimeZone, number(f.timeZone, 0));
     // An empty port field keeps the register's stored port.
     if (!f.port.trimmed().isEmpty())
         put(option::kPort, StoredPortName(f.port));

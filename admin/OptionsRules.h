@@ -25,10 +25,8 @@ struct OptionChoice {
 inline constexpr int kNoPayType = -1; // the empty item of the payment kinds
 
 std::span<const OptionChoice> TaxSystemChoices(); // the five systems and the empty item 0
-std::span<const OptionChoice> OperationChoices(); // "Приход" 1 .. "Возврат расхода" 4
 std::span<const OptionChoice> PayTypeChoices();   // the empty item, cash 0, cashless 1, prepayment 2
 std::span<const OptionChoice> TimeZoneChoices(); // " 1 (МСК-1) " .. " 11 (МСК+9) ", " не указана" 0
-QStringList RegisterBaudRates();                 // the six speeds of the register and the scale
 
 // The source lists on the left of the three pairs of list boxes.
 std::vector<db::NamedCode> PermissiveTypeSource(); // the types that may be checked in permissive mode
@@ -37,7 +35,8 @@ std::vector<db::NamedCode> UnitSource();           // every unit of the fiscal f
 
 // Everything the dialog edits, as typed.
 struct OptionsForm {
-    std::optional<int> taxSystem, operation, payType, timeZone; // the chosen item's number
+    // The chosen item's number; the operation is 1..4 as the sales screen names them.
+    std::optional<int> taxSystem, operation, payType, timeZone;
     bool usnWithNds = false;
     QString maxDiscount, email;
 

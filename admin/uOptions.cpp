@@ -8,6 +8,7 @@
 #include "platform/EventWait.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SerialPorts.h"
+#include "sale/OperationCodes.h"
 #include "scales/ScaleLink.h"
 
 #include <QCheckBox>
@@ -30,8 +31,6 @@ namespace orkal::admin {
 namespace {
 
 constexpr const char* kReadFailed = "Не удалось прочитать настройки из базы данных.     ";
-constexpr int kMinScaleTimeout = 25;
-constexpr int kMaxScaleTimeout = 255;
 constexpr int kFallbackValueWidth = 50;
 
 QComboBox* ChoiceBox(QWidget* parent, const char* name, std::span<const OptionChoice> choices) {
@@ -66,7 +65,7 @@ QComboBox* PortBox(QWidget* parent, const char* name, const QStringList& ports) 
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(platform::SortedPortNames(ports));
     box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_./-]*")), box));
+        new QRegularExpressionValidator(QRegularExpression(platform::PortNameCharacters()), box));
     box->setCurrentIndex(-1);
     return box;
 }
@@ -179,7 +178,10 @@ QWidget* TfmOptions::BuildCommonPage() {
     cmbTaxSystem = ChoiceBox(page, "cmbTaxSystem", TaxSystemChoices());
     chUSNWithNDS = new QCheckBox("  работа по УСН облагается НДС", page);
     chUSNWithNDS->setObjectName("chUSNWithNDS");
-    ComboBox1 = ChoiceBox(page, "ComboBox1", OperationChoices());
+    ComboBox1 = new QComboBox(page);
+    ComboBox1->setObjectName("ComboBox1");
+    for (int type = sale::kIncome; type <= sale::kExpenseReturn; ++type)
+        ComboBox1->addItem(sale::OperationTypeName(type), type);
     cmbPayTypeDefault = ChoiceBox(page, "cmbPayTypeDefault", PayTypeChoices());
     meMaxDisc = Edit(page, "meMaxDisc");
     meMaxDisc->setMaxLength(5);
@@ -302,7 +304,7 @@ QWidget* TfmOptions::BuildEquipmentPage() {
     ComboBox3 = PortBox(kkt, "ComboBox3", m_context.serialPorts);
     ComboBox4 = new QComboBox(kkt);
     ComboBox4->setObjectName("ComboBox4");
-    ComboBox4->addItems(RegisterBaudRates());
+    ComboBox4->addItems(platform::SerialBaudRates());
     chWriteLog = new QCheckBox("вести лог", kkt);
     chWriteLog->setObjectName("chWriteLog");
     auto* kktForm = new QFormLayout(kkt);
@@ -320,12 +322,12 @@ QWidget* TfmOptions::BuildEquipmentPage() {
     cmbScaleBaudRate->setObjectName("cmbScaleBaudRate");
     cmbScaleBaudRate->setEditable(true);
     cmbScaleBaudRate->setInsertPolicy(QComboBox::NoInsert);
-    cmbScaleBaudRate->addItems(RegisterBaudRates());
+    cmbScaleBaudRate->addItems(platform::SerialBaudRates());
     cmbScaleBaudRate->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]*"), cmbScaleBaudRate));
     edScaleTimeout = new QSpinBox(scale);
     edScaleTimeout->setObjectName("edScaleTimeout");
-    edScaleTimeout->setRange(kMinScaleTimeout, kMaxScaleTimeout);
+    edScaleTimeout->setRange(scales::kMinScaleTimeout, scales::kMaxScaleTimeout);
     btnScaleCheck = platform::NamedButton(scale, "Проверка", "btnScaleCheck");
     lblScaleResult = new QLabel(scale);
     lblScaleResult->setObjectName("lblScaleResult");
@@ -400,10 +402,7 @@ void TfmOptions::Fill(const OptionsForm& f) {
     cmbScalePort->setEditText(f.scale.port.trimmed());
     cmbScaleBaudRate->setCurrentIndex(-1);
     cmbScaleBaudRate->setEditText(f.scale.baudRate.trimmed());
-    bool ok = false;
-    const int timeout = f.scale.timeout.trimmed().toInt(&ok);
-    edScaleTimeout->setValue(
-        ok && timeout >= kMinScaleTimeout && timeout <= kMaxScaleTimeout ? timeout : kMinScaleTimeout);
+    edScaleTimeout->setValue(f.scale.timeout.trimmed().toInt()); // already within the range
 
     m_permissiveTypes = f.permissiveTypes;
     m_units = f.units;
@@ -494,27 +493,24 @@ bool TfmOptions::Save() {
 
 void TfmOptions::CheckApi() {
     const QString host = edHost->text(), url = edURLAPI->text(), token = edTokenAPI->text();
-    bool ok = false;
-    const int typed = edTimeout->text().trimmed().toInt(&ok);
-    const int connectTimeout = ok && typed > 0 ? typed : 1500;
-    permissive::SettingsCheckReport report;
-    platform::RunBesideEventLoop([&] {
+    const int connectTimeout = edTimeout->text().trimmed().toInt(); // not a number: the check's own
+    ShowReport([&] {
         net::HttpClient client(m_context.trust);
-        report = permissive::CheckCdnSettings(client, host, url, token, connectTimeout);
+        return permissive::CheckCdnSettings(client, host, url, token, connectTimeout);
     });
-    if (report.ok)
-        platform::ShowInformation(report.text);
-    else
-        platform::ShowError(report.text);
 }
 
 void TfmOptions::CheckLocalModule() {
     const net::LocalModuleAccess access{edLMHost->text(), edLMLogin->text(), edLMPassword->text()};
-    permissive::SettingsCheckReport report;
-    platform::RunBesideEventLoop([&] {
+    ShowReport([&] {
         net::HttpClient client;
-        report = permissive::CheckLocalModuleSettings(client, access);
+        return permissive::CheckLocalModuleSettings(client, access);
     });
+}
+
+void TfmOptions::ShowReport(const std::function<permissive::SettingsCheckReport()>& check) {
+    permissive::SettingsCheckReport report;
+    platform::RunBesideEventLoop([&] { report = check(); });
     if (report.ok)
         platform::ShowInformation(report.text);
     else
@@ -525,11 +521,7 @@ void TfmOptions::CheckScale() {
     if (!m_context.scale)
         return;
     scales::ScaleLinkState& link = *m_context.scale;
-    scales::ScaleSettings values;
-    values.protocol = Chosen(cmbScaleProtocol);
-    values.port = cmbScalePort->currentText();
-    values.baudRate = cmbScaleBaudRate->currentText();
-    values.timeout = edScaleTimeout->text();
+    const scales::ScaleSettings values = Form().scale;
     lblScaleResult->clear();
     RecordedConnectScreen screen;
     // The port is worked on another thread: the sales screen's picture waits until it is back.

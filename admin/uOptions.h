@@ -3,6 +3,7 @@
 #include "admin/OptionsRules.h"
 #include "db/ConnectionSet.h"
 #include "net/HttpClient.h"
+#include "permissive/SettingsCheck.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -114,6 +115,8 @@ private:
     void GoTo(const char* control);
     void CheckApi();
     void CheckLocalModule();
+    // Runs a connection check beside the event loop and shows its report.
+    void ShowReport(const std::function<permissive::SettingsCheckReport()>& check);
     void CheckScale();
 
     OptionsContext m_context;

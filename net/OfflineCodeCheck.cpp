@@ -43,6 +43,10 @@ std::optional<bool> Boolean(const QString& text) {
 
 } // namespace
 
+QByteArray BasicAuthorization(const QString& login, const QString& password) {
+    return "Basic " + (login + ":" + password).toUtf8().toBase64();
+}
+
 OfflineCodeCheck::OfflineCodeCheck(HttpClient& client, HttpExchangeLog& log, OfflinePanel panel)
     : m_client(client), m_log(log), m_panel(std::move(panel)) {}
 
@@ -113,7 +117,7 @@ int OfflineCodeCheck::Exchange(const QString& identCode, const LocalModuleAccess
     request.headers = {{"User-Agent", "po orkal-m"},
                        {"Accept", "application/json"},
                        {"Content-Type", "application/json;charset=utf-8"},
-                       {"Authorization", "Basic " + (login + ":" + password).toUtf8().toBase64()}};
+                       {"Authorization", BasicAuthorization(login, password)}};
 
     request.url = host + "/api/v2/status";
     const QString statusNote = Now() + "   Офлайн-проверка. Проверяю статус локального модуля ЧЗ. ";

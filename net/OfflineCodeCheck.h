@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -15,6 +16,9 @@ struct LocalModuleAccess {
     QString login;
     QString password;
 };
+
+// The "Authorization" header value the local module takes: "Basic " + Base64 of login:password.
+QByteArray BasicAuthorization(const QString& login, const QString& password);
 
 // The sales screen's status panel during the offline check.
 enum class PanelColour { Blue, Green, Red };

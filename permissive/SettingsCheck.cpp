@@ -80,8 +80,7 @@ SettingsCheckReport CheckLocalModuleSettings(net::HttpClient& client, const net:
     request.headers = {
         {"User-Agent", "orkal"},
         {"Accept", "application/json"},
-        {"Authorization",
-         "Basic " + (access.login.trimmed() + ":" + access.password.trimmed()).toUtf8().toBase64()}};
+        {"Authorization", net::BasicAuthorization(access.login.trimmed(), access.password.trimmed())}};
     request.connectTimeoutMs = std::min(kModuleConnectTimeoutMs, timeoutMs);
     request.timeoutMs = timeoutMs;
     request.url = access.host.trimmed() + "/api/v2/status";

@@ -97,4 +97,18 @@ QStringList SortedPortNames(QStringList names) {
     return names;
 }
 
+const QStringList& SerialBaudRates() {
+    static const QStringList rates{"4800", "9600", "19200", "38400", "57600", "115200"};
+    return rates;
+}
+
+QString PortNameCharacters() {
+    return QStringLiteral("[A-Za-z0-9_./-]*");
+}
+
+bool IsPortNameText(const QString& text) {
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(PortNameCharacters()));
+    return whole.match(text).hasMatch();
+}
+
 } // namespace orkal::platform

@@ -22,4 +22,12 @@ QStringList SerialPorts(const QString& dataFolder, const QString& deviceFolder =
 // Sorted without regard to case, numbers by value: ttyS2 before ttyS10.
 QStringList SortedPortNames(QStringList names);
 
+// The speeds the program offers for a serial line (the register's and the scale's lists).
+const QStringList& SerialBaudRates();
+
+// The characters a port name or a device path typed by hand may hold, as a pattern for a
+// validator; and whether a whole text keeps to it.
+QString PortNameCharacters();
+bool IsPortNameText(const QString& text);
+
 } // namespace orkal::platform

@@ -22,11 +22,6 @@ void Preselect(QComboBox* list, const QString& setting) {
 
 } // namespace
 
-const QStringList& TfmConnectKKT::BaudRates() {
-    static const QStringList rates{"4800", "9600", "19200", "38400", "57600", "115200"};
-    return rates;
-}
-
 TfmConnectKKT::TfmConnectKKT(const QStringList& ports, const Settings& settings, ConnectFn tryConnect,
                              QWidget* mainWindow)
     : QDialog(mainWindow), m_connect(std::move(tryConnect)) {
@@ -44,7 +39,7 @@ TfmConnectKKT::TfmConnectKKT(const QStringList& ports, const Settings& settings,
 
     cmbBaudRate = new QComboBox(this);
     cmbBaudRate->setObjectName("cmbBaudRate");
-    cmbBaudRate->addItems(BaudRates());
+    cmbBaudRate->addItems(platform::SerialBaudRates());
 
     Preselect(cmbPort, settings.port.trimmed());
     Preselect(cmbBaudRate, settings.baudRate.trimmed());

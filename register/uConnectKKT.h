@@ -16,7 +16,6 @@ class TfmConnectKKT : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Параметры подключения";
-    static const QStringList& BaudRates();
 
     // Tries the port and speed as shown; true when the register answered.
     using ConnectFn = std::function<bool(const QString& port, const QString& baudRate)>;

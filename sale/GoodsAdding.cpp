@@ -171,20 +171,11 @@ bool GoodsAdding::WritePosition(const CatalogueRecord& good) {
     const int mark = m_current.markType;
     const bool byAmount = m_current.unit == kKilogram || m_current.unit == kLitre;
     const PartialSale& part = m_current.partialSale;
-    // Everything that refuses the good is decided before the receipt is touched.
-    if (mark != 0) {
-        if (!IsSellableMarkType(mark)) {
-            m_screen.ShowError(kUnknownMarkType);
-            return false;
-        }
-        if (mark == kTobacco && part.numerator < 0) {
-            m_screen.ShowError(kBadPartialSale);
-            return false;
-        }
-        if (mark != kTobacco && !byAmount && m_current.unit != 0) {
-            m_screen.ShowError(kMarkedUnitNotSold);
-            return false;
-        }
+    // Everything that refuses the good is decided before the receipt is touched (its mark type
+    // and unit already at admission, before its code went to the register).
+    if (mark == kTobacco && part.numerator < 0) {
+        m_screen.ShowError(kBadPartialSale);
+        return false;
     }
     const Units added = part.IsSet() ? Units(part.numerator) * kUnitsPerOne : kUnitsPerOne;
     const QString id = QString::number(good.id);

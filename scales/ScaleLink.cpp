@@ -8,8 +8,8 @@ namespace orkal::scales {
 namespace {
 
 constexpr int kPollLimitMs = 1000;
-constexpr int kMinTimeout = 25;
-constexpr int kMaxTimeout = 255;
+constexpr int kMinTimeout = kMinScaleTimeout;
+constexpr int kMaxTimeout = kMaxScaleTimeout;
 
 } // namespace
 

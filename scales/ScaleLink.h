@@ -30,6 +30,10 @@ public:
     virtual void SetConnectResult(const QString& text) = 0;
 };
 
+// The read interval time-out of the scale's line, ms: the line's inter-byte timer holds 255 at most.
+inline constexpr int kMinScaleTimeout = 25;
+inline constexpr int kMaxScaleTimeout = 255;
+
 // Values as typed in a dialog; every field is checked by the connection itself.
 struct ScaleSettings {
     std::optional<int> protocol; // nothing chosen: nullopt; the empty entry: 0

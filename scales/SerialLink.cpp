@@ -190,11 +190,6 @@ std::unique_ptr<SerialLink> MakeTermiosLink() {
     return std::make_unique<TermiosLink>();
 }
 
-const QStringList& ScaleBaudRates() {
-    static const QStringList rates{"4800", "9600", "19200", "38400", "57600", "115200"};
-    return rates;
-}
-
 unsigned BaudConstant(int baudRate) {
     switch (baudRate) {
     case 4800:

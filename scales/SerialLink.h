@@ -39,8 +39,6 @@ public:
 // reads bounded by poll(2).
 std::unique_ptr<SerialLink> MakeTermiosLink();
 
-// The speeds a scale line may run at, as the lists show them.
-const QStringList& ScaleBaudRates();
 // The termios constant of a listed speed; 0 for anything else.
 unsigned BaudConstant(int baudRate);
 

@@ -43,14 +43,14 @@ TfmConnectScale::TfmConnectScale(ScaleLinkState& state, const ScaleSettings& ini
     cmbScalePort->setEditable(true);
     cmbScalePort->setInsertPolicy(QComboBox::NoInsert);
     cmbScalePort->addItems(platform::SortedPortNames(ports));
-    cmbScalePort->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[A-Za-z0-9_./-]*")), cmbScalePort));
+    cmbScalePort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(platform::PortNameCharacters()), cmbScalePort));
     cmbScalePort->setCurrentIndex(-1);
     cmbScalePort->setEditText(initial.port.trimmed());
 
     cmbScaleBaudRate = new QComboBox(this);
     cmbScaleBaudRate->setObjectName("cmbScaleBaudRate");
-    cmbScaleBaudRate->addItems(ScaleBaudRates());
+    cmbScaleBaudRate->addItems(platform::SerialBaudRates());
     const QString baud = initial.baudRate.trimmed();
     cmbScaleBaudRate->setCurrentIndex(baud.isEmpty() ? -1 : cmbScaleBaudRate->findText(baud));
 

@@ -31,8 +31,8 @@ class TfmConnectScale : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Подключить весы";
-    static constexpr int kMinTimeout = 25;
-    static constexpr int kMaxTimeout = 255;
+    static constexpr int kMinTimeout = kMinScaleTimeout;
+    static constexpr int kMaxTimeout = kMaxScaleTimeout;
 
     // ports: the system's serial ports as it names them ("ttyS0", "ttyUSB0"). initial: what the
     // fields show first (InitialScaleSettings).

@@ -300,7 +300,7 @@ TEST_F(OptionsWindow, ARefusedSaveWritesNothingAndGoesToTheField) {
         {"discount 100", [](TfmOptions& w) { w.meMaxDisc->setText("100"); }, "*от 1 до 99",
          [](TfmOptions& w) -> QWidget* { return w.meMaxDisc; }},
         {"port of 300 characters", [](TfmOptions& w) { w.ComboBox3->setEditText(QString(300, 'A')); },
-         "*не более 50 символов", [](TfmOptions& w) -> QWidget* { return w.ComboBox3; }},
+         "*длиннее 50 знаков", [](TfmOptions& w) -> QWidget* { return w.ComboBox3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

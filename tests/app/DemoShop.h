@@ -43,16 +43,13 @@ inline void OpenShiftInTheMorning(SimulatorProcess& sim) {
     ASSERT_EQ(sim.Exchange({{"sessionKey", key}, {"command", "CloseSession"}})["result"], 0);
 }
 
-// The demo catalogue, the register on COM3 at 115200 and the general taxation system; returns
-// `count` plain goods with their barcodes.
+// The demo catalogue with its own settings (the register on COM3 at 115200, the general taxation
+// system); returns `count` plain goods with their barcodes.
 inline std::vector<std::pair<db::CatalogueRecord, QString>>
 FillDemoShop(db::TDataModule1& module, db::DemoSummary& demo, std::size_t count) {
     std::vector<std::pair<db::CatalogueRecord, QString>> goods;
     EXPECT_TRUE(db::UpgradeSchema(module));
     demo = db::FillDemoCatalogue(module.Main(), {300});
-    EXPECT_TRUE(module.SetOption(db::option::kPort, "COM3"));
-    EXPECT_TRUE(module.SetOption(db::option::kBaudRate, "115200"));
-    EXPECT_TRUE(module.SetOption(db::option::kTaxSystem, "1"));
     db::DatabaseCatalogue catalogue(module.Main());
     for (int id = 1001; id <= 1300 && goods.size() < count; ++id) // goods codes start at 1001
         if (auto good = PlainGood(catalogue, id))
